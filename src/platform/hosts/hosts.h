@@ -1,0 +1,16 @@
+// The two hosts. Only the window host sees SDL.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/options.h"
+
+namespace platform {
+
+// Null with *error set when the host cannot start (e.g. an unreadable input file).
+std::unique_ptr<Host> makeWindowHost(const Options &options, std::string *error);
+std::unique_ptr<Host> makeHeadlessHost(const Options &options, std::string *error);
+
+}  // namespace platform

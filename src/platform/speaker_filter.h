@@ -1,0 +1,26 @@
+// The speaker as our listeners hear it: a fixed filter run at the 1-bit
+// sample rate (1,193,182 / 72 Hz). A 2nd-order Butterworth low-pass at
+// 3.5 kHz models the cone and the cabinet, a 1st-order high-pass at 120 Hz
+// removes the DC of a held level. The playback path, the audio dump and the
+// voice encoder all use this one model.
+#pragma once
+
+namespace platform {
+
+constexpr double speechTickRateHz = 1193182.0 / 72.0;  // about 16,571.97
+
+class SpeakerFilter {
+ public:
+  explicit SpeakerFilter(double rateHz = speechTickRateHz);
+  // One input level (-1 .. 1) in, one filtered sample out.
+  double step(double level);
+  void reset();
+
+ private:
+  // Low-pass biquad (direct form I) and one-pole high-pass.
+  double b0_, b1_, b2_, a1_, a2_;
+  double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+  double hpA_, hpPrevIn_ = 0, hpPrevOut_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+// Turns speech audio into 1-bit speaker samples that sound as close to it as
+// the speaker allows (heard through platform::SpeakerFilter).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace voice {
+
+struct EncoderSettings {
+  double preEmphasis = 0.9;  // y[n] = x[n] - a x[n-1]; 0 for bright voices
+};
+
+// source: mono samples at platform::speechTickRateHz, -1 .. 1.
+// Returns the samples packed 8 per byte, most significant bit first.
+std::vector<uint8_t> encodeOneBit(const std::vector<float> &source,
+                                  const EncoderSettings &settings = {});
+
+// Reads an audio file of any common format and rate (libsndfile), mixes it to
+// mono and resamples it to the speech tick rate. Empty with *error set on failure.
+std::vector<float> loadAudioAtTickRate(const std::string &path, std::string *error);
+
+}  // namespace voice
