@@ -1,0 +1,131 @@
+#include "shell/menu.h"
+
+#include <cmath>
+
+#include "platform/bgi.h"
+#include "shell/screen_helpers.h"
+#include "shell/state.h"
+#include "speech/speech.h"
+
+namespace owl {
+
+namespace {
+
+MenuEntry table[] = {
+    {" A - KEYBOARD BANGER          1 - 2 years  "},
+    {" B - ABC SONG                 all ages     "},
+    {" C - SAY THE ALPHABET         2 - 4 years  "},
+    {" D - PRESS THE LETTER GAME    2 - 5 years  "},
+    {" E - FIND THE LETTER GAME     3 - 6 years  "},
+    {" F - SEE & SAY THE WORD       3 - 7 years  "},
+    {" G - SPELL THE WORD GAME      4 - 7 years  "},
+    {" H - EASY DRAW (mouse req.)   all ages     "},
+    {" I - ADULT CONTROL and HELP                "},
+    {" Esc - EXIT to DOS                         "},
+    {nullptr},
+};
+
+const char title[] = "HAPPY OWL for the ALPHABET and EARLY WORDS      Vers 2.0";
+const char heading[] = "M A I N   M E N U            AGE GROUPE ";
+const char prompt[] = "PLEASE ENTER A MENU LETTER (A-I) ?";
+
+// The values in which the three layouts differ.
+struct Layout {
+  int screenColour, ruleColour;
+  int ruleTop, frameInset;
+  int headingColour, titleTop, headingTop, promptFromBottom;
+  int entryLeft;
+  double entryPitch, firstEntryTop;
+  int entryFill, entryText;
+  // Right-hand panels: fill and text colours; a bottom of 0 leaves the panel out.
+  struct { int top, bottom, fill, text; } panels[3];
+};
+
+const Layout colourLayout = {7, 0, 25, 5, 1, 12, 35, 20, 26, 28.0, 48.0, 7, 4,
+                             {{40, 120, 0, 10}, {130, 225, 4, 15}, {235, 335, 1, 14}}};
+const Layout herculesLayout = {0, 15, 25, 5, 15, 12, 35, 20, 26, 28.0, 48.0, 0, 15,
+                               {{40, 120, 0, 15}, {130, 225, 0, 15}, {235, 335, 0, 15}}};
+const Layout shortLayout = {0, 15, 20, 3, 15, 10, 25, 15, 20, 14.0, 35.0, 0, 15,
+                            {{40, 120, 0, 15}, {130, 175, 0, 15}, {0, 0, 0, 0}}};
+
+// What the panels say: a word for the child at the top, the two keys a
+// parent needs below. Lines stand 11 pixels apart; the short layout's
+// second panel has room for three.
+const char *const panelText[3][6] = {
+    {"Hello, little owl!", "", "Press a letter", "to pick a game.", "", nullptr},
+    {"For parents:", "Esc leaves a game.", "I turns the voice", "on or off and", "shows the help.", nullptr},
+    {"Letters, words,", "songs and pictures", "to see, hear and", "play with.", nullptr, nullptr},
+};
+
+void drawPanels(const Layout &layout) {
+  const SharedState &st = state();
+  for (int p = 0; p < 3; ++p) {
+    const auto &panel = layout.panels[p];
+    if (panel.bottom == 0) continue;
+    const int left = st.maxX - 210;
+    bgi::setfillstyle(bgi::SOLID_FILL, panel.fill);
+    bgi::bar(left, panel.top, st.maxX - (p == 0 ? 20 : 23), panel.bottom);
+    bevel3(left, panel.top, st.maxX - 20, panel.bottom, 15, 8);
+    bgi::setcolor(panel.text);
+    const int textLeft = left + (p == 0 ? 10 : 5);
+    int y = panel.top + 10;
+    for (int line = 0; panelText[p][line]; ++line, y += 11) {
+      if (y + 8 > panel.bottom - 3) break;  // keep inside the frame
+      bgi::outtextxy(textLeft, y, panelText[p][line]);
+    }
+  }
+}
+
+void drawLayout(const Layout &layout) {
+  const SharedState &st = state();
+  bgi::setbkcolor(0);
+  bgi::setfillstyle(bgi::SOLID_FILL, layout.screenColour);
+  bgi::setviewport(0, 0, st.maxX - 1, st.maxY, 1);
+  bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  // Clipped by the viewport: the last column keeps what it showed.
+  bgi::bar(0, 0, st.maxX, st.maxY);
+  bgi::setcolor(layout.ruleColour);
+  bgi::rectangle(5, layout.ruleTop, st.maxX - 6, layout.ruleTop + 1);
+  const int f = layout.frameInset;
+  bevel3(f, f, st.maxX - f, st.maxY - f, 8, 15);
+  bgi::setcolor(layout.headingColour);
+  bgi::outtextxy((st.maxX - bgi::textwidth(title)) / 2, layout.titleTop, title);
+  bgi::outtextxy(40, layout.headingTop, heading);
+  bgi::outtextxy(40, st.maxY - layout.promptFromBottom, prompt);
+  for (int i = 0; table[i].text; ++i) {
+    table[i].x = layout.entryLeft;
+    table[i].y = static_cast<int>(std::trunc(i * layout.entryPitch + layout.firstEntryTop));
+    framedLabel(table[i].x, table[i].y, table[i].text, layout.entryFill, layout.entryText, 8, 15);
+  }
+  drawPanels(layout);
+}
+
+}  // namespace
+
+MenuEntry *menuTable() { return table; }
+
+void drawMenu() {
+  const SharedState &st = state();
+  const int driver = st.graphicsDriver, mode = st.graphicsMode;
+  // Four tests one after another; at most one holds. A driver other than
+  // CGA, EGA64 and HERCMONO in mode 0 gets no layout.
+  if (driver == bgi::CGA) drawLayout(shortLayout);
+  if (driver == bgi::EGA64 && mode == 0) drawLayout(shortLayout);
+  if (driver == bgi::HERCMONO) drawLayout(herculesLayout);
+  if (driver != bgi::HERCMONO && mode != 0 && driver != bgi::CGA) drawLayout(colourLayout);
+}
+
+void selectItem(double itemNumber) {
+  SharedState &st = state();
+  const int item = static_cast<int>(itemNumber);
+  const MenuEntry &entry = table[item];
+  framedLabel(entry.x, entry.y, entry.text, 0, 10, 15, 8);
+  if (st.graphicsDriver == bgi::HERCMONO || st.graphicsDriver == bgi::CGA)
+    framedLabel(entry.x, entry.y, entry.text, 15, 0, 15, 15);
+  if (st.voiceFlag == 1) openSoundLibrary("banger.slb");
+  if (st.voiceFlag == 1 && item != 9) sayClip("THANKYOU");
+  if (st.voiceFlag == 1) closeSoundLibrary();
+}
+
+}  // namespace owl

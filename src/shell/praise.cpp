@@ -1,0 +1,85 @@
+#include "shell/praise.h"
+
+#include "letters/toolkit.h"
+#include "platform/bgi.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+#include "platform/timing.h"
+#include "shell/state.h"
+#include "speech/speech.h"
+
+namespace owl {
+
+namespace {
+const char wayToGo[] = "WAY TO GO";
+const char question[] = "WOULD YOU LIKE TO EXIT ? Y/N";
+const char keyboardHint[] = "Press Ctrl & R to RESET KEYBOARD";
+constexpr int CtrlY = 25;
+}  // namespace
+
+void praise() {
+  const SharedState &st = state();
+  // 51 ellipses, each drawn over the larger one before it, with a tone that
+  // rises 100 Hz a step (the first request, 0 Hz, is ignored by the speaker).
+  for (int n = 50; n >= 0; --n) {
+    if (st.voiceFlag == 1) platform::sound(5000 - 100 * n);
+    bgi::setcolor(0);
+    bgi::setfillstyle(bgi::SOLID_FILL, n);
+    bgi::fillellipse(st.centreX, st.centreY, 9 * n, 5 * n);
+  }
+  platform::nosound();
+  platform::delayMs(1000);
+  bgi::setcolor(15);
+  bgi::outtextxy(st.centreX, st.centreY, wayToGo);
+  if (st.voiceFlag == 1) sayClip("waytogo");
+  platform::delayMs(2000);
+  bgi::clearviewport();
+  bgi::setbkcolor(1);
+  bgi::setcolor(15);
+  bgi::outtextxy(st.centreX, st.centreY, wayToGo);
+  platform::delayMs(500);
+  bgi::setcolor(0);
+  bgi::outtextxy(st.centreX, st.centreY, wayToGo);
+}
+
+void confirmExit() {
+  SharedState &st = state();
+  const int cx = st.centreX, cy = st.centreY;
+  discardKeys();
+  bgi::textsettingstype saved;
+  bgi::gettextsettings(&saved);
+  bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  bgi::getimage(cx - 150, cy - 20, cx + 150, cy + 20, st.saveUnder.data());
+
+  bgi::setfillstyle(bgi::SOLID_FILL, 8);  // shadow
+  bgi::bar(cx - 130, cy - 10, cx + 146, cy + 15);
+  const int boxColour =
+      (st.graphicsDriver == bgi::HERCMONO || st.graphicsDriver == bgi::CGA) ? 0 : 2;
+  bgi::setfillstyle(bgi::SOLID_FILL, boxColour);
+  bgi::bar(cx - 140, cy - 15, cx + 140, cy + 10);
+  bgi::setcolor(15);
+  bgi::rectangle(cx - 137, cy - 13, cx + 137, cy + 8);
+  bgi::outtextxy(cx, cy, question);
+
+  const int answer = platform::upcase(platform::readKey());
+  if (answer != 'Y') {
+    st.menuKey = 'A';
+    st.activityKey = 'N';
+  }
+  if (answer == CtrlY) {
+    bgi::setcolor(boxColour);
+    bgi::outtextxy(cx, cy, question);
+    bgi::setcolor(15);
+    bgi::outtextxy(cx, cy, keyboardHint);
+    platform::readKey();  // any key continues
+    st.activityKey = Esc;
+    st.menuKey = 'A';
+  }
+
+  bgi::settextjustify(saved.horiz, saved.vert);
+  bgi::settextstyle(saved.font, saved.direction, saved.charsize);
+  bgi::putimage(cx - 150, cy - 20, st.saveUnder.data(), bgi::COPY_PUT);
+}
+
+}  // namespace owl

@@ -1,0 +1,150 @@
+#include "shell/program.h"
+
+#include <cstdio>
+#include <new>
+
+#include "letters/activities.h"
+#include "letters/toolkit.h"
+#include "platform/bgi.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/random.h"
+#include "platform/speaker.h"
+#include "platform/timing.h"
+#include "shell/menu.h"
+#include "shell/praise.h"
+#include "shell/state.h"
+#include "speech/speech.h"
+
+namespace owl {
+
+namespace {
+
+// Starts graphics on the display found; a VGA runs as the 640x350 EGA and an
+// MCGA as the 640x200 CGA, the displays the screens are laid out for.
+bool initGraphics() {
+  SharedState &st = state();
+  int driver = bgi::DETECT, mode = 0;
+  bgi::detectgraph(&driver, &mode);
+  if (driver == bgi::VGA) {
+    driver = bgi::EGA;
+    mode = bgi::EGAHI;
+  }
+  if (driver == bgi::MCGA) {
+    driver = bgi::CGA;
+    mode = bgi::CGAHI;
+  }
+  bgi::initgraph(&driver, &mode, "");
+  const int result = bgi::graphresult();
+  if (result != bgi::grOk) {
+    std::printf(" NO GRAPHIC DETECTED - Graphics System Error: %s\n", bgi::grapherrormsg(result));
+    std::fflush(stdout);
+    return false;
+  }
+  st.graphicsDriver = static_cast<int16_t>(driver);
+  st.graphicsMode = static_cast<int16_t>(mode);
+  return true;
+}
+
+void runActivity(char menuKey) {
+  switch (menuKey) {
+    case 'A': keyboardBanger(); break;
+    case 'B': abcSong(); break;
+    case 'C': sayTheAlphabet(); break;
+    case 'D': pressTheLetterGame(); break;
+    case 'E': findTheLetterGame(); break;
+    // F to I (the word activities, Easy Draw and the adult screen) are not
+    // part of the program yet: their entries are acknowledged and the menu
+    // comes back.
+    default: break;
+  }
+}
+
+void menuLoop() {
+  SharedState &st = state();
+  while (st.menuKey != Esc) {
+    st.menuKey = static_cast<char>(platform::upcase(platform::readKey()));
+    // Ctrl-A (code 1) is not a menu letter: it gets the prompt like any other key.
+    if (st.menuKey >= 'A' && st.menuKey <= 'I') {
+      selectItem(st.menuKey - 'A');
+      runActivity(st.menuKey);
+    }
+    if (st.menuKey >= 'A' && st.menuKey <= 'I') {
+      drawMenu();
+    } else if (st.menuKey != Esc) {
+      if (st.voiceFlag == 1) openSoundLibrary("banger.slb");
+      if (st.voiceFlag == 1) sayClip("menuletter");
+      if (st.voiceFlag == 1) closeSoundLibrary();
+    }
+    if (st.menuKey == Esc) confirmExit();
+    discardKeys();
+  }
+}
+
+// Leaves as the confirmed exit does: exit entry shown pressed, half a second,
+// graphics closed, buffers released, waiting keys dropped.
+void leaveProgram(bool showExitEntry) {
+  if (showExitEntry) {
+    selectItem(9);
+    platform::delayMs(500);
+  }
+  bgi::closegraph();
+  releaseSpeechBuffers();
+  state().saveUnder = {};
+  platform::typeAhead().clear();
+}
+
+}  // namespace
+
+int runProgram() {
+  SharedState &st = state();
+  if (bgi::registerfarbgidriver(bgi::CGA_driver_far) < 0 ||
+      bgi::registerfarbgidriver(bgi::EGAVGA_driver_far) < 0 ||
+      bgi::registerfarbgidriver(bgi::Herc_driver_far) < 0 ||
+      bgi::registerfarbgifont(bgi::triplex_font_far) < 0)
+    return 1;
+  if (!initGraphics()) return 1;
+
+  st.maxX = static_cast<int16_t>(bgi::getmaxx());
+  st.maxY = static_cast<int16_t>(bgi::getmaxy());
+  st.centreX = st.maxX / 2;
+  st.centreY = st.maxY / 2;
+
+  // A program that cannot get its buffers ends at once with one line.
+  bool buffersOk = true;
+  try {
+    st.saveUnder.assign(
+        bgi::imagesize(st.centreX - 150, st.centreY - 20, st.centreX + 150, st.centreY + 20), 0);
+  } catch (const std::bad_alloc &) {
+    buffersOk = false;
+  }
+  if (!buffersOk || !allocateSpeechBuffers()) {
+    bgi::closegraph();
+    std::printf("Happy Owl: not enough memory to start.\n");
+    std::fflush(stdout);
+    return 1;
+  }
+
+  platform::seedRandomFromClock();
+  st.menuKey = 'x';
+  st.voiceFlag = 1;
+
+  // A window closed or a quit asked for anywhere below (in the menu or deep
+  // inside an activity) ends the run here, the way a confirmed exit does.
+  try {
+    discardKeys();
+    drawMenu();
+    if (st.voiceFlag == 1) openSoundLibrary("banger.slb");
+    if (st.voiceFlag == 1) sayClip("ttwelcome");
+    if (st.voiceFlag == 1) closeSoundLibrary();
+    menuLoop();
+    leaveProgram(true);
+  } catch (const platform::QuitRequest &) {
+    platform::nosound();
+    closeSoundLibrary();
+    leaveProgram(false);
+  }
+  return 0;
+}
+
+}  // namespace owl

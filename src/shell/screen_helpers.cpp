@@ -1,0 +1,65 @@
+#include "shell/screen_helpers.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform/bgi.h"
+
+namespace owl {
+
+namespace {
+
+// Rings counted from the outside in. Every lower-right line of every ring is
+// drawn before any upper-left line, so the upper-left colour wins the
+// top-right corners and the bottom-left corner of each ring stays untouched.
+void bevel(int rings, int x1, int y1, int x2, int y2, int lowerRightColour, int upperLeftColour) {
+  bgi::setcolor(lowerRightColour);
+  for (int i = 0; i < rings; ++i) {
+    bgi::moveto(x1 + i + 1, y2 - i);
+    bgi::lineto(x2 - i, y2 - i);
+    bgi::lineto(x2 - i, y1 + i + 1);
+  }
+  bgi::setcolor(upperLeftColour);
+  for (int i = 0; i < rings; ++i) {
+    bgi::moveto(x1 + i, y2 - i - 1);
+    bgi::lineto(x1 + i, y1 + i);
+    bgi::lineto(x2 - i, y1 + i);
+  }
+}
+
+}  // namespace
+
+void bevel3(int x1, int y1, int x2, int y2, int lowerRightColour, int upperLeftColour) {
+  bevel(3, x1, y1, x2, y2, lowerRightColour, upperLeftColour);
+}
+
+void bevel5(int x1, int y1, int x2, int y2, int lowerRightColour, int upperLeftColour) {
+  bevel(5, x1, y1, x2, y2, lowerRightColour, upperLeftColour);
+}
+
+void framedLabel(int x, int y, const char *text, int fillColour, int textColour,
+                 int lowerRightColour, int upperLeftColour) {
+  const int right = x + bgi::textwidth(text) + 10;
+  const int bottom = y + bgi::textheight(text) + 10;
+  bgi::setfillstyle(bgi::SOLID_FILL, fillColour);
+  bgi::bar(x, y, right, bottom);
+  bevel3(x, y, right, bottom, lowerRightColour, upperLeftColour);
+  bgi::setcolor(textColour);
+  bgi::outtextxy(x + 6, y + 6, text);
+}
+
+int printAt(const int &x, const int &y, const char *format, ...) {
+  // The buffer holds 139 characters; a longer result is cut there rather
+  // than written past the end.
+  char buffer[140];
+  va_list args;
+  va_start(args, format);
+  int produced = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (produced < 0) return 0;
+  if (produced > 139) produced = 139;
+  bgi::outtextxy(x, y, buffer);
+  return produced;
+}
+
+}  // namespace owl
