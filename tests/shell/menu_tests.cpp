@@ -1,0 +1,226 @@
+// The program as a child and a parent meet it: start-up, the menu in each
+// display's layout, menu keys, the exit question and the ways out.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/headless_run.h"
+
+namespace {
+
+using testing_support::HeadlessRun;
+using testing_support::runHeadless;
+
+int countColour(const testing_support::IndexedFrame &f, int x1, int y1, int x2, int y2, int colour) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) n += f.at(x, y) == colour;
+  return n;
+}
+
+TEST(Menu, ColourLayoutOnVga) {
+  const HeadlessRun run = runHeadless({"--display", "vga"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const auto &f = run.frame;
+  ASSERT_EQ(f.width, 640);
+  ASSERT_EQ(f.height, 350);
+  // Screen in light grey, but the last column is outside the viewport's bar.
+  EXPECT_EQ(f.at(638, 200), 7);
+  EXPECT_EQ(countColour(f, 639, 0, 639, 349, 0), 350);
+  // Double rule under the title, black, from x 5 to 633 at y 25 and 26.
+  EXPECT_EQ(countColour(f, 5, 25, 633, 26, 0), 2 * 629);
+  // Raised outer frame: white top-left, dark grey bottom-right, 3 rings.
+  EXPECT_EQ(f.at(300, 5), 15);
+  EXPECT_EQ(f.at(300, 7), 15);
+  EXPECT_EQ(f.at(300, 344), 8);
+  EXPECT_EQ(f.at(634, 200), 8);
+  // Title centred at x = (639 - 448) / 2 = 95, y 12..19, in blue.
+  EXPECT_GT(countColour(f, 95, 12, 95 + 447, 19, 1), 200);
+  EXPECT_EQ(countColour(f, 0, 12, 94, 19, 1), 0);
+  EXPECT_EQ(countColour(f, 543, 12, 639, 19, 1), 0);
+  // Entries: label i from y = 28 i + 48, x 26..380; the last one 300..318.
+  for (int i = 0; i < 10; ++i) {
+    const int y = 28 * i + 48;
+    EXPECT_EQ(f.at(26, y), 15) << i;
+    EXPECT_EQ(f.at(380, y + 18), 8) << i;
+    EXPECT_EQ(f.at(26, y + 18), 7) << "bottom-left corner of entry " << i;
+    EXPECT_GT(countColour(f, 32, y + 6, 375, y + 13, 4), 50) << "red text of entry " << i;
+  }
+  EXPECT_EQ(f.at(200, 319), 7) << "nothing below the last label";
+  // Prompt at (40, 329) in blue.
+  EXPECT_GT(countColour(f, 40, 329, 40 + 34 * 8, 336, 1), 100);
+  EXPECT_EQ(countColour(f, 40, 337, 400, 340, 1), 0);
+  // Panels from x = 429: black, red and blue, sunken (dark grey top-left).
+  EXPECT_EQ(f.at(500, 40), 8);
+  EXPECT_EQ(f.at(500, 120), 15);
+  EXPECT_EQ(f.at(615, 115), 0);
+  EXPECT_EQ(f.at(615, 220), 4);
+  EXPECT_EQ(f.at(615, 330), 1);
+  EXPECT_EQ(f.at(428, 80), 7);
+  EXPECT_GT(countColour(f, 439, 50, 610, 58, 10), 10) << "first panel text, light green";
+}
+
+TEST(Menu, ShortLayoutOnCga) {
+  const HeadlessRun run = runHeadless({"--display", "cga"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const auto &f = run.frame;
+  ASSERT_EQ(f.width, 640);
+  ASSERT_EQ(f.height, 200);
+  // Two-colour display: light grey and dark grey both show as colour 0 or 1
+  // by number modulo 2; white text on black.
+  for (int i = 0; i < 10; ++i) {
+    const int y = 14 * i + 35;
+    EXPECT_EQ(f.at(20, y), 1) << "white upper-left ring of entry " << i;
+    EXPECT_GT(countColour(f, 26, y + 6, 370, y + 13, 1), 50) << i;
+  }
+  // The last label spans 161..179: its white top row at 161, nothing at 180.
+  EXPECT_EQ(f.at(200, 161), 1);
+  EXPECT_EQ(countColour(f, 20, 180, 374, 183, 1), 0);
+  // Prompt at y = 184.
+  EXPECT_GT(countColour(f, 40, 184, 40 + 34 * 8, 191, 1), 100);
+  // Two panels only: second panel 130..175 has its white bottom row at 175.
+  EXPECT_EQ(f.at(500, 175), 1);
+  EXPECT_EQ(f.at(500, 120), 1);
+  // Rule at y = 20, 21 in white.
+  EXPECT_EQ(countColour(f, 5, 20, 633, 21, 1), 2 * 629);
+}
+
+TEST(Menu, HerculesPanelsStartAt509) {
+  const HeadlessRun run = runHeadless({"--display", "herc"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const auto &f = run.frame;
+  ASSERT_EQ(f.width, 720);
+  ASSERT_EQ(f.height, 348);
+  // The sunken panel frame's bottom rows are white from x1 + i + 1 on;
+  // its top-left (colour 8) shows black on the two-colour display.
+  EXPECT_EQ(f.at(509, 120), 0);
+  EXPECT_EQ(f.at(510, 120), 1);
+  EXPECT_EQ(f.at(511, 119), 1);
+  EXPECT_EQ(f.at(699, 80), 1);
+  EXPECT_EQ(f.at(699, 335), 1) << "third panel is drawn on Hercules";
+  // Hercules layout keeps the 28-pixel pitch: last entry at 300.
+  EXPECT_EQ(f.at(26, 300), 1);
+}
+
+TEST(Menu, WelcomeThenPromptsThanksAndExit) {
+  const HeadlessRun run = runHeadless(
+      {"--keys", "key z;wait 2000;key 7;wait 2000;key f1;wait 2000;key f;wait 2000;key esc;wait 500;key y"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  // Welcome, then the prompt for z, 7 and the function key's first code
+  // (its second code is discarded), thanks for F, no clip for the exit entry.
+  const std::vector<std::string> expected = {"TTWELCOME", "MENULETTER", "MENULETTER",
+                                             "MENULETTER", "THANKYOU"};
+  EXPECT_EQ(run.clips(), expected);
+  const auto keys = run.events("key");
+  ASSERT_EQ(keys.size(), 6u) << "z, 7, the F1 0, f, esc, y";
+  EXPECT_EQ(keys[2].num("code"), 0);
+  EXPECT_EQ(keys[4].num("code"), 27);
+  EXPECT_EQ(keys[5].num("code"), 'y');
+  // The way out: banger.slb opened and closed for the exit entry, then
+  // half a second, then the end with status 0.
+  ASSERT_GE(run.log.size(), 4u);
+  const auto &last = run.log.back();
+  EXPECT_EQ(last.ev, "exit");
+  EXPECT_EQ(last.num("status"), 0);
+  const auto opens = run.events("open");
+  ASSERT_FALSE(opens.empty());
+  EXPECT_EQ(opens.back().str("file"), "banger.slb");
+  const auto waits = run.events("wait");
+  ASSERT_FALSE(waits.empty());
+  EXPECT_EQ(waits.back().num("ms"), 500);
+}
+
+TEST(Menu, LowerCaseLettersSelectLikeUpperCase) {
+  const HeadlessRun lower = runHeadless({"--keys", "key g"});
+  const HeadlessRun upper = runHeadless({"--keys", "key G"});
+  EXPECT_EQ(lower.clips(), (std::vector<std::string>{"TTWELCOME", "THANKYOU"}));
+  EXPECT_EQ(upper.clips(), lower.clips());
+  EXPECT_EQ(upper.frame.pixels, lower.frame.pixels);
+}
+
+TEST(Menu, CtrlAIsNotAMenuLetter) {
+  const HeadlessRun run = runHeadless({"--keys", "key ctrl+a"});
+  EXPECT_EQ(run.clips(), (std::vector<std::string>{"TTWELCOME", "MENULETTER"}));
+}
+
+TEST(Menu, KeyTypedDuringWelcomeIsTheFirstMenuKey) {
+  // Typed before the program first waits for a key, i.e. while the welcome
+  // clip plays, the key is not discarded.
+  const HeadlessRun run = runHeadless({"--keys", "key z"});
+  ASSERT_EQ(run.events("key").size(), 1u);
+  EXPECT_EQ(run.events("key")[0].num("code"), 'z');
+}
+
+TEST(ExitQuestion, NoKeepsTheMenuExactlyAndAnyKeyButYStays) {
+  const HeadlessRun plain = runHeadless({});
+  for (const char *answer : {"key n", "key N", "key space", "key enter"}) {
+    const HeadlessRun run = runHeadless({"--keys", std::string("key esc;wait 300;") + answer});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.frame.pixels, plain.frame.pixels) << answer;
+    EXPECT_TRUE(run.events("exit").empty() || run.events("open").size() == 1u) << answer;
+    // Still in the menu: no exit-entry open of banger.slb after the question.
+    EXPECT_EQ(run.events("open").size(), 1u) << answer;
+  }
+}
+
+TEST(ExitQuestion, BoxInTheMiddleOfTheScreen) {
+  const HeadlessRun run = runHeadless({"--keys", "key esc"});
+  const auto &f = run.frame;
+  const int cx = 319, cy = 174;
+  EXPECT_EQ(f.at(cx - 139, cy - 14), 2) << "green box";
+  EXPECT_EQ(f.at(cx + 145, cy + 14), 8) << "shadow";
+  EXPECT_EQ(f.at(cx - 137, cy), 15) << "white rectangle";
+  EXPECT_EQ(f.at(cx - 150, cy + 20), f.at(cx - 152, cy + 20)) << "nothing drawn outside the saved area";
+  // Question text in white, centred: 28 characters, 224 pixels wide.
+  EXPECT_GT(countColour(f, cx - 112, cy - 4, cx + 112, cy + 4, 15), 100);
+  EXPECT_EQ(countColour(f, cx - 135, cy - 4, cx - 114, cy + 4, 15), 0);
+}
+
+TEST(ExitQuestion, YesEndsLowerOrUpperCase) {
+  for (const char *answer : {"key y", "key Y"}) {
+    const HeadlessRun run = runHeadless({"--keys", std::string("key esc;wait 300;") + answer});
+    EXPECT_EQ(run.status, 0);
+    ASSERT_FALSE(run.log.empty());
+    EXPECT_EQ(run.log.back().ev, "exit");
+    EXPECT_EQ(run.events("open").size(), 2u) << "welcome, then the exit entry";
+  }
+}
+
+TEST(ExitQuestion, CtrlYShowsTheKeyboardHintAndStays) {
+  const HeadlessRun hint = runHeadless({"--keys", "key esc;wait 300;key ctrl+y"});
+  const int cx = 319, cy = 174;
+  // "Press Ctrl & R to RESET KEYBOARD": 32 characters, 256 pixels wide.
+  EXPECT_GT(countColour(hint.frame, cx - 128, cy - 4, cx - 113, cy + 4, 15), 0);
+  const HeadlessRun plain = runHeadless({});
+  const HeadlessRun after = runHeadless({"--keys", "key esc;wait 300;key ctrl+y;wait 300;key x"});
+  EXPECT_EQ(after.frame.pixels, plain.frame.pixels);
+  EXPECT_EQ(after.events("open").size(), 1u);
+}
+
+TEST(Failures, MissingBangerLibraryEndsWithErrorMinusOne) {
+  const auto empty = std::filesystem::temp_directory_path() / "owl-empty-data";
+  std::filesystem::create_directories(empty);
+  const HeadlessRun run = runHeadless({}, empty.string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "\n\nError -1 \n");
+}
+
+TEST(Failures, NoDisplayPrintsTheGraphicsError) {
+  // The window host on a machine with no display at all.
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 '" +
+                          std::string(HAPPYOWL_BINARY_DIR) + "/happyowl' --window > /tmp/owl-nodisplay.txt 2>/dev/null";
+  const int raw = std::system(cmd.c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  std::FILE *f = std::fopen("/tmp/owl-nodisplay.txt", "r");
+  ASSERT_NE(f, nullptr);
+  char buffer[256] = {};
+  const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+  std::fclose(f);
+  const std::string text(buffer, n);
+  EXPECT_EQ(text.rfind(" NO GRAPHIC DETECTED - Graphics System Error: ", 0), 0u) << text;
+  EXPECT_EQ(text.back(), '\n');
+}
+
+}  // namespace
