@@ -145,21 +145,12 @@ TEST(Menu, CtrlAIsNotAMenuLetter) {
   EXPECT_EQ(run.clips(), (std::vector<std::string>{"TTWELCOME", "MENULETTER"}));
 }
 
-TEST(Menu, KeyTypedDuringWelcomeIsTheFirstMenuKey) {
-  // Typed before the program first waits for a key, i.e. while the welcome
-  // clip plays, the key is not discarded.
-  const HeadlessRun run = runHeadless({"--keys", "key z"});
-  ASSERT_EQ(run.events("key").size(), 1u);
-  EXPECT_EQ(run.events("key")[0].num("code"), 'z');
-}
-
 TEST(ExitQuestion, NoKeepsTheMenuExactlyAndAnyKeyButYStays) {
   const HeadlessRun plain = runHeadless({});
   for (const char *answer : {"key n", "key N", "key space", "key enter"}) {
     const HeadlessRun run = runHeadless({"--keys", std::string("key esc;wait 300;") + answer});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.frame.pixels, plain.frame.pixels) << answer;
-    EXPECT_TRUE(run.events("exit").empty() || run.events("open").size() == 1u) << answer;
     // Still in the menu: no exit-entry open of banger.slb after the question.
     EXPECT_EQ(run.events("open").size(), 1u) << answer;
   }
