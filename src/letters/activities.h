@@ -10,4 +10,12 @@ void sayTheAlphabet();      // C
 void pressTheLetterGame();  // D
 void findTheLetterGame();   // E
 
+// Parts of the activities that can be run on their own.
+// Shows and, with the voice on, speaks the keyboard banger's word for its
+// current figure and turn.
+void showBangerWord();
+// The mirror pattern of currentLetter that closes each letter of item C;
+// any key ends it.
+void letterKaleidoscope();
+
 }  // namespace owl

@@ -1,6 +1,7 @@
 // The activity toolkit shared by the letter and word activities.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace owl {
@@ -14,8 +15,43 @@ void flashLetter(int x, int y, int size, int colour, int toneIndex, int firstWai
                  int secondWaitMs, bool keepLetter);
 // The ten-step zoom-in of currentLetter.
 void zoomLetterIn(int colour, bool pollKeys);
+// Draws currentLetter again at size 10 in colour 0 where the last big-letter
+// step put it, which removes it.
+void eraseBigLetter();
 void drawActivityFrame(const char *title, int ruleColour, int lowerRightColour,
                        int upperLeftColour, int titleColour);
 void discardKeys();
+
+// The mirror pattern: points wander about the screen centre and a figure is
+// drawn at the four mirror images of each position.
+
+// The counters of a running pattern. A figure may change pointCount (N) and
+// stepLimit (L); the loops test them again at every turn round.
+struct MirrorRun {
+  int rule = 0;        // movement rule M, 0..5
+  int pointCount = 0;  // N
+  int stepLimit = 0;   // L
+  float point = 0;     // I: whole numbers held in single precision
+  float step = 0;      // J
+  int colour = 0;      // the colour chosen for the current point
+};
+
+struct MirrorPatternParams {
+  std::function<int()> choosePointCount;   // N, drawn right after M
+  std::function<int()> choosePointColour;  // once per point, before its start position
+  int firstStepLimit = 100;                // L0
+  // Asked at every step before drawing; true ends the run once this step has
+  // been drawn and moved.
+  std::function<bool(const MirrorRun &)> keyRule;
+};
+
+// Draws at one mirrored point (viewport coordinates); corner is 0..3 in the
+// order (+dx,+dy), (+dx,-dy), (-dx,+dy), (-dx,-dy).
+using MirrorFigure = std::function<void(int x, int y, int corner, MirrorRun &run)>;
+
+void runMirrorPattern(const MirrorPatternParams &params, const MirrorFigure &figure);
+
+// One move of a mirror point by rule 0..5, in 16-bit unsigned arithmetic.
+void moveMirrorPoint(int rule, uint16_t &x, uint16_t &y);
 
 }  // namespace owl

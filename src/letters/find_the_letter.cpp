@@ -1,0 +1,152 @@
+// Menu item E: a random letter is shown and spoken and the child finds it on
+// the keyboard; found letters line up at the top, missed ones at the bottom.
+#include <string>
+
+#include "letters/activities.h"
+#include "letters/toolkit.h"
+#include "platform/bgi.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+#include "shell/praise.h"
+#include "shell/state.h"
+#include "speech/speech.h"
+
+namespace owl {
+
+namespace {
+
+// Item E shows the same title as item D.
+const char *const findTitle =
+    "  PRESS THE LETTER GAME                               PRESS  Esc  TO EXIT";
+constexpr char NotALetterKey = '*';
+
+int foundCount = 0;   // F
+int missedCount = 0;  // W
+
+bool hasThirdRow() {
+  const int d = state().graphicsDriver;
+  return d != bgi::CGA && d != bgi::EGA64 && d != bgi::HERCMONO;
+}
+
+// Flies the letter up (direction -1) or lets it fall (+1), shrinking from
+// size 7; returns the size of the last step drawn.
+int flyLetter(int direction, int letterColour, int sizeBefore) {
+  auto &st = state();
+  int size = 7, lastSize = sizeBefore;
+  for (int i = 1; i <= 5; ++i) {
+    if (st.activityKey == Esc) break;
+    lastSize = size--;
+    flashLetter(st.centreX, st.centreY + direction * (i + 15) * i, lastSize, letterColour, i, 15,
+                10, false);
+    if (platform::keyWaiting())
+      st.activityKey = static_cast<char>(platform::upcase(platform::readKey()));
+  }
+  return lastSize;
+}
+
+void placeLetter(int x, int y, int size, int letterColour) {
+  const char text[2] = {state().currentLetter, '\0'};
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, size);
+  bgi::setcolor(letterColour);
+  bgi::outtextxy(x, y, text);
+}
+
+void rightAnswer(int letterColour) {
+  static const char *const praiseClips[] = {"good",      "great", "waytogo", "thatit",
+                                            "yougotit",  "excellent", "super", "correct",
+                                            "perfect",   "alright"};
+  auto &st = state();
+  const int f = ++foundCount;
+  const int s = scaledRandom(10) + 1;
+  if (st.voiceFlag == 1 && s <= 10) sayClip(praiseClips[s - 1]);
+  eraseBigLetter();
+  const int size = flyLetter(-1, letterColour, 10);
+  const bool herc = st.graphicsDriver == bgi::HERCMONO;
+  int x = 30 * f, y = herc ? 20 : 15;
+  if (f >= 20) {
+    y = herc ? 50 : 40;
+    x = 30 * (f - 19);
+  }
+  // Without a third row, letters 39 to 46 run on past the second row's end.
+  if (hasThirdRow() && f >= 39) {
+    y = 65;
+    x = 30 * (f - 38);
+  }
+  placeLetter(x, y, size, letterColour);
+  platform::host().logEvent("found", "\"code\":" + std::to_string(st.currentLetter) +
+                                         ",\"count\":" + std::to_string(f));
+}
+
+void wrongAnswer(int letterColour) {
+  static const char *const retryClips[] = {"tryagain", "almost", "oops", "nexttime"};
+  auto &st = state();
+  const int w = ++missedCount;
+  const int s = scaledRandom(4) + 1;
+  if (st.activityKey != Esc && st.voiceFlag == 1 && s <= 4) sayClip(retryClips[s - 1]);
+  eraseBigLetter();
+  const int size = flyLetter(+1, letterColour, 10);
+  const bool herc = st.graphicsDriver == bgi::HERCMONO;
+  int x = 30 * w, y = st.maxY - (herc ? 60 : 50);
+  if (hasThirdRow() && w >= 20) {
+    y = st.maxY - 75;
+    x = 30 * (w - 19);
+  }
+  // The target letter goes into the row, not the key typed.
+  placeLetter(x, y, size, letterColour);
+  platform::host().logEvent("missed", "\"code\":" + std::to_string(st.currentLetter) +
+                                          ",\"count\":" + std::to_string(w));
+}
+
+void findTurn(int turn) {
+  auto &st = state();
+  const bool voice = st.voiceFlag == 1;
+  // The top value gives '[', which is shown, not spoken, and never matched.
+  st.currentLetter = static_cast<char>('A' + scaledRandom(26));
+  const int letterColour = scaledRandom(7) + 9;
+  bgi::setcolor(letterColour);
+  discardKeys();
+  zoomLetterIn(letterColour, false);
+  platform::nosound();
+  if (voice && (turn == 1 || turn == 2 || turn == 5)) sayClip("find");
+  discardKeys();  // keys typed during the zoom-in and the prompt are no answers
+  if (voice) sayLetter();
+  st.activityKey = static_cast<char>(platform::upcase(platform::readKey()));
+  if (st.activityKey < 'A' || st.activityKey > 'Z') {
+    if (st.activityKey != Esc) st.activityKey = NotALetterKey;
+    discardKeys();
+  }
+  if (st.activityKey == st.currentLetter)
+    rightAnswer(letterColour);
+  else
+    wrongAnswer(letterColour);
+  platform::nosound();
+  if (foundCount > 46) {
+    praise();
+    foundCount = 0;
+    missedCount = 0;
+    bgi::clearviewport();
+  }
+}
+
+}  // namespace
+
+void findTheLetterGame() {
+  auto &st = state();
+  if (st.voiceFlag == 1) openSoundLibrary("alphabet.slb");
+  bgi::clearviewport();
+  drawActivityFrame(findTitle, 12, 9, 14, 15);
+  bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  st.activityKey = 'A';
+  foundCount = 0;
+  missedCount = 0;
+  bgi::setbkcolor(4);
+  int turn = 0;
+  while (st.activityKey != Esc) findTurn(++turn);
+  if (st.voiceFlag == 1) closeSoundLibrary();
+  discardKeys();
+  bgi::clearviewport();
+}
+
+}  // namespace owl

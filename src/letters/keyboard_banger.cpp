@@ -1,0 +1,288 @@
+// Menu item A: whatever key the child bangs, a kaleidoscope answers, then a
+// word is shown and spoken and a closing figure paints the next background.
+#include <string>
+
+#include "letters/activities.h"
+#include "letters/toolkit.h"
+#include "platform/bgi.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+#include "platform/timing.h"
+#include "shell/praise.h"
+#include "shell/state.h"
+#include "speech/speech.h"
+
+namespace owl {
+
+namespace {
+
+const char *const bangerTitle =
+    "KEYBOARD BANGER for EARLY WORDS and LETTERS               Press  Esc  to EXIT";
+
+// Turn state, kept for the pattern's callbacks and showBangerWord.
+int turnNumber = 0;   // R
+int figureIndex = 0;  // P
+int pointsDrawn = 0;  // K
+int colour = 0;       // the current colour; at a turn's start, its background
+
+bool twoColourDisplay() {
+  const int d = state().graphicsDriver;
+  return d == bgi::CGA || d == bgi::HERCMONO;
+}
+
+void drawText(int x, int y, const char *text, int size) {
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, size);
+  bgi::setcolor(colour);
+  bgi::outtextxy(x, y, text);
+}
+
+void rectangleCorners(int x1, int y1, int x2, int y2) {
+  bgi::rectangle(x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2, x1 < x2 ? x2 : x1, y1 < y2 ? y2 : y1);
+}
+
+// The figure of the current figure index at one of the four mirrored points.
+void drawBangerFigure(int x, int y, int corner, MirrorRun &run) {
+  const auto &st = state();
+  static const char heart[] = {3, 0}, upArrow[] = {24, 0}, triangle[] = {16, 0},
+                    smile[] = {1, 0};
+  static const char *const abcd[] = {"D", "B", "C", "A"};
+  switch (figureIndex) {
+    case 0:
+    case 1: drawText(x, y, "*", 1); run.stepLimit = 400; break;
+    case 2: drawText(x, y, "DA", 3); run.stepLimit = 300; break;
+    case 3: drawText(x, y, "MA", 3); run.stepLimit = 300; break;
+    case 4: drawText(x, y, heart, 2); run.stepLimit = 450; break;
+    case 5:
+    case 9:
+      bgi::putpixel(x, y, colour);
+      run.pointCount = 200;
+      run.stepLimit = 400;
+      break;
+    case 6:
+      bgi::setcolor(colour);
+      bgi::line(x, y, st.centreX, st.centreY);
+      run.stepLimit = 400;
+      break;
+    case 7:
+      bgi::setcolor(colour);
+      rectangleCorners(x, y, st.centreX, st.centreY);
+      run.stepLimit = 300;
+      break;
+    case 8: drawText(x, y, upArrow, 2); run.stepLimit = 450; break;
+    case 10:
+      bgi::setcolor(colour);
+      bgi::setfillstyle(bgi::SOLID_FILL, colour);
+      bgi::fillellipse(x, y, 30, 15);
+      run.stepLimit = 60;
+      break;
+    case 11: drawText(x, y, triangle, 2); run.stepLimit = 450; break;
+    case 12:
+      bgi::setcolor(colour);
+      bgi::line(x, y, 0, 0);
+      run.stepLimit = 400;
+      break;
+    case 13: drawText(x, y, "A", 3); run.stepLimit = 300; break;
+    case 14:
+      bgi::setcolor(colour);
+      bgi::circle(x, y, 15);
+      run.stepLimit = 200;
+      break;
+    case 15: drawText(x, y, abcd[corner], 3); run.stepLimit = 300; break;
+    case 16: drawText(x, y, smile, 2); run.stepLimit = 450; break;
+    case 17: drawText(x, y, "/", 2); run.stepLimit = 300; break;
+    default: break;  // 18: nothing, and the step limit stays as it was
+  }
+}
+
+void runBangerPattern() {
+  auto &st = state();
+  MirrorPatternParams params;
+  params.choosePointCount = [&st] {
+    int n = scaledRandom(40) + 20;
+    if (twoColourDisplay()) n = scaledRandom(20) + 15;
+    st.activityKey = 'a';
+    return n;
+  };
+  params.choosePointColour = [] {
+    ++pointsDrawn;
+    colour = scaledRandom(15) + 1;
+    if (twoColourDisplay()) {
+      if (colour > 11) colour = 0;
+      if (pointsDrawn < 3) colour = 15;
+    }
+    return colour;
+  };
+  params.firstStepLimit = 100;
+  params.keyRule = [&st](const MirrorRun &run) {
+    bool abort = false;
+    // A burst of keys at the start of a turn is swallowed, so the key that
+    // ended the last turn does not end this one at once.
+    if (run.point == 0 && run.step <= 100 && platform::keyWaiting()) {
+      st.activityKey = static_cast<char>(platform::readKey());
+      if (st.activityKey == Esc) abort = true;
+      discardKeys();
+    }
+    if (platform::keyWaiting()) {
+      abort = true;
+      st.activityKey = static_cast<char>(platform::readKey());
+      discardKeys();
+    }
+    return abort;
+  };
+  runMirrorPattern(params, drawBangerFigure);
+}
+
+void readClosingKey() {
+  auto &st = state();
+  if (platform::keyWaiting())
+    st.activityKey = static_cast<char>(platform::upcase(platform::readKey()));
+}
+
+// Growing squares or a sunburst in a new colour. Their loops test for Esc
+// first, so after an Esc nothing is drawn; other keys do not shorten them.
+void closingFigure() {
+  auto &st = state();
+  const int choice = scaledRandom(2) + 1;
+  colour = scaledRandom(15);
+  platform::host().logEvent("closing", "\"figure\":" + std::to_string(choice) +
+                                           ",\"colour\":" + std::to_string(colour));
+  const int cx = st.centreX, cy = st.centreY, maxX = st.maxX, maxY = st.maxY;
+  if (choice == 1) {
+    bgi::setcolor(colour);
+    for (float h = 1; h < maxY; h = h + 1.5f) {
+      if (st.activityKey == Esc) break;
+      rectangleCorners(static_cast<int>(cx + h), static_cast<int>(cy + h),
+                       static_cast<int>(cx - h), static_cast<int>(cy - h));
+      readClosingKey();
+    }
+  } else if (choice == 2) {
+    bgi::setcolor(colour);
+    for (int h = 0; h < maxX && st.activityKey != Esc; h += 3) {
+      bgi::line(h, 0, cx, cy);
+      readClosingKey();
+    }
+    for (int h = 0; h < maxY && st.activityKey != Esc; h += 2) bgi::line(maxX, h, cx, cy);
+    for (int h = maxX; h > 1 && st.activityKey != Esc; h -= 3) {
+      bgi::line(h, maxY, cx, cy);
+      readClosingKey();
+    }
+    for (int h = maxY; h > 1 && st.activityKey != Esc; h -= 2) bgi::line(1, h, cx, cy);
+  }
+}
+
+void bangerTurn() {
+  auto &st = state();
+  bgi::clearviewport();
+  bgi::setcolor(15);
+  bgi::setbkcolor(colour);
+  bgi::setviewport(0, 0, st.maxX - 1, st.maxY, 1);
+  bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  bgi::outtextxy(st.maxX / 2, 5, bangerTitle);
+  // Below the title line, so nothing of the turn can overwrite it.
+  bgi::setviewport(1, 9, st.maxX - 1, st.maxY, 1);
+
+  ++turnNumber;
+  ++figureIndex;
+  if (turnNumber >= 18) figureIndex = scaledRandom(18);
+  platform::host().logEvent("turn", "\"turn\":" + std::to_string(turnNumber) +
+                                        ",\"figure\":" + std::to_string(figureIndex));
+  if (turnNumber == 18 || turnNumber == 36 || turnNumber == 56) praise();
+
+  runBangerPattern();
+  pointsDrawn = 0;
+  if (st.activityKey != Esc) {
+    showBangerWord();
+    platform::delayMs(700);
+  }
+  closingFigure();
+  if (st.activityKey == Esc) confirmExit();
+  // An Esc that is the last of these keys ends the activity unasked.
+  while (platform::keyWaiting()) st.activityKey = static_cast<char>(platform::readKey());
+}
+
+}  // namespace
+
+void showBangerWord() {
+  struct Word {
+    int a, b;
+    const char *text;
+  };
+  static const Word words[18] = {
+      {30, 20, "HI"},       {30, 20, "HI"},        {50, 50, "DADA"},    {50, 50, "MAMA"},
+      {120, 120, "I LOVE YOU"}, {40, 40, " BYE "}, {110, 110, "THANK YOU"}, {80, 80, "PLEASE"},
+      {30, 30, " UP "},     {70, 70, " DRINK "},   {50, 50, " BALL "},  {50, 50, " NOSE "},
+      {50, 50, " GOOD "},   {20, 20, " A "},       {40, 40, " HUG "},   {50, 50, " ABCD "},
+      {70, 70, "HAPPY"},    {65, 60, "GREAT"},
+  };
+  const auto &st = state();
+  bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 3);
+  bgi::setfillstyle(bgi::SOLID_FILL, 0);
+  bgi::setcolor(15);
+  const int p = figureIndex;
+  if (p < 0 || p > 17) return;
+  const Word &w = words[p];
+  bgi::bar(st.centreX - w.a, st.centreY - 15, st.centreX + w.b, st.centreY + 10);
+  bgi::outtextxy(st.centreX, st.centreY, w.text);
+  if (st.voiceFlag != 1) return;
+  const int r = turnNumber;
+  auto between = [r](int low, int high) { return low < r && r < high; };
+  switch (p) {
+    case 0: sayClip("hi"); break;
+    case 1:
+      sayClip("hi");
+      if (between(14, 28)) sayClip("mama");
+      if (between(28, 44)) sayClip("dada");
+      break;
+    case 2:
+      if (between(24, 38)) sayClip("bye");
+      sayClip("dada");
+      break;
+    case 3:
+      sayClip("mama");
+      if (between(22, 38)) sayClip("iloveu");
+      break;
+    case 4: sayClip("iloveu"); break;
+    case 5:
+      sayClip("BYE");
+      if (between(0, 28)) sayClip("BYE");
+      break;
+    case 6: sayClip("thankyou"); break;
+    case 7: sayClip("please"); break;
+    case 8:
+      sayClip("up");
+      if (between(28, 44)) sayClip("please");
+      break;
+    case 9:
+      sayClip("drink");
+      if (between(24, 36)) sayClip("please");
+      break;
+    case 10: sayClip("ball"); break;
+    case 11: sayClip("nose"); break;
+    case 12: sayClip("good"); break;
+    case 13: sayClip("a"); break;
+    case 14: sayClip("hug"); break;
+    case 15: sayClip("abcd"); break;
+    case 16: sayClip("happy"); break;
+    case 17: sayClip("great"); break;
+  }
+}
+
+void keyboardBanger() {
+  auto &st = state();
+  turnNumber = 0;
+  figureIndex = 0;
+  pointsDrawn = 0;
+  if (st.voiceFlag == 1) openSoundLibrary("banger.slb");
+  st.activityKey = 'a';
+  colour = scaledRandom(15);
+  while (st.activityKey != Esc) bangerTurn();
+  // banger.slb stays open: the next library opened replaces it.
+  platform::nosound();
+  bgi::clearviewport();
+  discardKeys();
+}
+
+}  // namespace owl

@@ -1,0 +1,109 @@
+// Menu item C: A to Z one after the other, each zoomed in, spoken twice,
+// zoomed out and scattered in a kaleidoscope.
+#include "letters/activities.h"
+#include "letters/toolkit.h"
+#include "platform/bgi.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+#include "shell/praise.h"
+#include "shell/state.h"
+#include "speech/speech.h"
+
+namespace owl {
+
+namespace {
+
+const char *const alphabetTitle =
+    "  SAY THE LETTER                                      PRESS  Esc  TO EXIT";
+const char *const continuePrompt = "PRESS ANY KEY TO CONTINUE";
+
+bool twoColourDisplay() {
+  const int d = state().graphicsDriver;
+  return d == bgi::CGA || d == bgi::HERCMONO;
+}
+
+void presentLetter() {
+  auto &st = state();
+  drawActivityFrame(alphabetTitle, 14, 8, 15, 14);
+  bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  bgi::setbkcolor(scaledRandom(3));
+  const int letterColour = scaledRandom(4) + 12;
+  bgi::setcolor(letterColour);
+
+  zoomLetterIn(letterColour, true);
+  platform::nosound();
+  const bool voice = st.voiceFlag == 1;
+  if (voice && st.activityKey != Esc) sayLetter();
+
+  bgi::setcolor(14);
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  bgi::outtextxy(st.centreX, st.maxY - 40, continuePrompt);
+  if (st.activityKey != Esc) st.activityKey = static_cast<char>(platform::upcase(platform::readKey()));
+  bgi::setcolor(0);
+  bgi::outtextxy(st.centreX, st.maxY - 40, continuePrompt);
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 10);
+  if (voice && st.activityKey != Esc) sayLetter();
+  if (st.activityKey != Esc) eraseBigLetter();
+
+  for (int s = 9; s >= 1; --s) {
+    if (st.activityKey == Esc) break;
+    flashLetter((s + 23) * s, st.centreY, s, letterColour, s, 15, 10, false);
+    if (platform::keyWaiting())
+      st.activityKey = static_cast<char>(platform::upcase(platform::readKey()));
+  }
+  platform::nosound();
+  if (st.activityKey != Esc) letterKaleidoscope();
+
+  ++st.currentLetter;
+  if (st.currentLetter > 'Z') {
+    st.currentLetter = 'A';
+    praise();  // the alphabet came round
+  }
+  if (st.activityKey == Esc) confirmExit();
+  bgi::clearviewport();
+}
+
+}  // namespace
+
+void letterKaleidoscope() {
+  auto &st = state();
+  MirrorPatternParams params;
+  params.choosePointCount = [] {
+    int n = scaledRandom(40) + 20;
+    if (twoColourDisplay()) n = scaledRandom(20) + 15;
+    return n;
+  };
+  params.choosePointColour = [] {
+    int colour = scaledRandom(15) + 1;
+    if (twoColourDisplay() && colour > 11) colour = 0;
+    return colour;
+  };
+  params.firstStepLimit = 100;
+  params.keyRule = [&st](const MirrorRun &) {
+    if (!platform::keyWaiting()) return false;
+    // Only the key that ends the pattern is read; any others stay waiting.
+    st.activityKey = static_cast<char>(platform::readKey());
+    return true;
+  };
+  const char text[2] = {st.currentLetter, '\0'};
+  runMirrorPattern(params, [&text](int x, int y, int, MirrorRun &run) {
+    bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 3);
+    bgi::setcolor(run.colour);
+    bgi::outtextxy(x, y, text);
+    run.stepLimit = 300;
+  });
+  bgi::setviewport(0, 0, st.maxX - 1, st.maxY, 1);
+}
+
+void sayTheAlphabet() {
+  auto &st = state();
+  if (st.voiceFlag == 1) openSoundLibrary("ALPHABET.slb");
+  bgi::clearviewport();
+  st.activityKey = 'A';
+  st.currentLetter = 'A';
+  while (st.activityKey != Esc) presentLetter();
+  if (st.voiceFlag == 1) closeSoundLibrary();
+}
+
+}  // namespace owl

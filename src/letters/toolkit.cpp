@@ -1,0 +1,105 @@
+#include "letters/toolkit.h"
+
+#include <string>
+
+#include "platform/bgi.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/random.h"
+#include "platform/speaker.h"
+#include "platform/timing.h"
+#include "shell/screen_helpers.h"
+#include "shell/state.h"
+#include "speech/speech.h"
+
+namespace owl {
+
+namespace {
+
+// Where the last big letter was drawn; erasing draws it again there.
+int eraseX = 0, eraseY = 0;
+
+bool voiceOn() { return state().voiceFlag == 1; }
+
+// The one-character text of a letter code. Code 0 gives the empty text, so
+// nothing is drawn for it, as a C string of that character would be.
+void letterText(char c, char text[2]) {
+  text[0] = c;
+  text[1] = '\0';
+}
+
+}  // namespace
+
+int scaledRandom(int n) {
+  const int32_t r = platform::nextRandom();
+  return static_cast<int>(r * static_cast<int32_t>(n) / 32767);
+}
+
+void sayLetter() {
+  const char c = state().currentLetter;
+  if (c < 'A' || c > 'Z') return;
+  char clip[2];
+  letterText(c, clip);
+  sayClip(clip);
+}
+
+void flashLetter(int x, int y, int size, int colour, int toneIndex, int firstWaitMs,
+                 int secondWaitMs, bool keepLetter) {
+  char text[2];
+  letterText(state().currentLetter, text);
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, size);
+  bgi::setcolor(colour);
+  eraseX = x;
+  eraseY = y;
+  bgi::outtextxy(x, y, text);
+  bgi::setcolor(0);
+  const int t = toneIndex;
+  if (voiceOn()) platform::sound((t + 60) * t);
+  platform::delayMs(firstWaitMs);
+  // The second tone keeps sounding into the next step; the caller silences
+  // the speaker once the whole animation is over.
+  if (voiceOn()) platform::sound((t + 80) * t);
+  platform::delayMs(secondWaitMs);
+  if (!keepLetter) bgi::outtextxy(eraseX, eraseY, text);
+}
+
+void zoomLetterIn(int colour, bool pollKeys) {
+  auto &st = state();
+  platform::host().logEvent("letter", "\"code\":" + std::to_string(
+                                          static_cast<unsigned char>(st.currentLetter)));
+  for (int s = 1; s <= 10; ++s) {
+    if (pollKeys && st.activityKey == Esc) break;
+    flashLetter((s + 22) * s, st.centreY, s, colour, s, 20, 15, s == 10);
+    if (pollKeys && platform::keyWaiting())
+      st.activityKey = static_cast<char>(platform::upcase(platform::readKey()));
+  }
+}
+
+void eraseBigLetter() {
+  char text[2];
+  letterText(state().currentLetter, text);
+  bgi::setcolor(0);
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 10);
+  bgi::outtextxy(eraseX, eraseY, text);
+}
+
+void drawActivityFrame(const char *title, int ruleColour, int lowerRightColour,
+                       int upperLeftColour, int titleColour) {
+  const auto &st = state();
+  bgi::setbkcolor(0);
+  bgi::setviewport(0, 0, st.maxX, st.maxY, 1);
+  bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  bgi::setcolor(ruleColour);
+  bgi::rectangle(10, 24, st.maxX - 10, 25);
+  bevel5(10, 5, st.maxX - 10, st.maxY - 5, lowerRightColour, upperLeftColour);
+  bgi::setcolor(titleColour);
+  bgi::outtextxy(20, 14, title);
+  bgi::setviewport(15, 26, st.maxX - 15, st.maxY - 10, 1);
+}
+
+void discardKeys() {
+  while (platform::keyWaiting()) platform::readKey();
+}
+
+}  // namespace owl
