@@ -1,0 +1,276 @@
+// The headless host: a virtual clock, scripted keys, frame capture, an event
+// log and an audio dump. Nothing here waits in real time, so a session of
+// minutes runs in milliseconds and gives the same outputs every time.
+//
+// Script timing. The script's clock starts the first time the program waits
+// for a key: a blocking read or waitForKeyWaiting (or a loop that polls for a
+// key long enough to sleep). Start-up discards the keys waiting before the
+// menu; starting later would lose the first scripted keys to that discard.
+// From then on each event is typed at the script start plus the sum of the
+// `wait` lines before it; events with no wait between them are typed at the
+// same instant and pile up in the 15-key type-ahead buffer (a 16th is dropped),
+// just as when a child mashes the keyboard. A key typed while the program is
+// busy (drawing, waiting, playing a clip) waits in the buffer until it reads.
+//
+// The run ends (QuitRequest) when the program waits for a key that the script
+// will never type, when it keeps polling for ten virtual seconds with nothing
+// left to type and the screen unchanged, or when the clock would pass
+// --max-ms. A trailing `wait N` keeps the script going N ms after its last key.
+#include <cerrno>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/framebuffer.h"
+#include "platform/host.h"
+#include "platform/hosts/hosts.h"
+#include "platform/hosts/script.h"
+#include "platform/image_files.h"
+#include "platform/keyboard.h"
+#include "platform/sound_generator.h"
+#include "platform/speaker_filter.h"
+#include "platform/wav_file.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int64_t kPollIdleLimitUs = 10'000'000;
+constexpr int kAudioRateHz = 48000;
+
+class HeadlessHost final : public Host {
+ public:
+  HeadlessHost(const Options &options, Script script)
+      : options_(options), script_(std::move(script)), maxUs_(options.maxMs * 1000) {}
+
+  ~HeadlessHost() override {
+    if (log_) std::fclose(log_);
+  }
+
+  bool start(std::string *error) {
+    if (!options_.log.empty()) {
+      log_ = std::fopen(options_.log.c_str(), "w");
+      if (!log_) {
+        *error = "cannot write the log " + options_.log + ": " + std::strerror(errno);
+        return false;
+      }
+    }
+    if (!options_.audio.empty()) audio_ = std::make_unique<SoundGenerator>(kAudioRateHz);
+    typeAhead().clear();
+    return true;
+  }
+
+  int64_t nowUs() override { return clockUs_; }
+
+  void waitUntil(int64_t deadlineUs, bool wakeOnKey) override {
+    if (quitting_) return;  // the run is ending: cleanup after a quit never waits
+    const bool keyWait = deadlineUs == INT64_MAX;
+    const bool poll = wakeOnKey && !keyWait;
+    if ((keyWait || poll) && !scriptStarted_) {
+      scriptStarted_ = true;
+      scriptStartUs_ = clockUs_;
+    }
+    deliverDue();
+    if (wakeOnKey && !typeAhead().empty()) return;
+    if (poll) checkPollIdle();
+    for (;;) {
+      const int64_t target = std::min(deadlineUs, nextEventUs());
+      if (target == INT64_MAX) {
+        // Waiting for a key that the script will never type.
+        if (scriptStarted_) advanceTo(std::max(clockUs_, scriptEndUs()));
+        quit("input used up while waiting for a key");
+      }
+      advanceTo(std::max(target, clockUs_));
+      deliverDue();
+      if (clockUs_ >= deadlineUs) return;
+      if (wakeOnKey && !typeAhead().empty()) return;
+    }
+  }
+
+  void speakerTone(int hz) override {
+    if (audio_) audio_->tone(clockUs_, hz);
+  }
+
+  void speakerOff() override {
+    if (audio_) audio_->off(clockUs_);
+  }
+
+  void playLevels(const uint8_t *samples, size_t sampleBytes) override {
+    if (quitting_) return;
+    // The exact tick rate (1,193,182 / 72 Hz), so the clock keeps step with
+    // the audio the generator makes of the same bits.
+    const int64_t durationUs = std::llround(8.0 * static_cast<double>(sampleBytes) * 1e6 / speechTickRateHz);
+    if (audio_) audio_->levels(clockUs_, samples, sampleBytes);
+    // Keys typed during the clip are held back and land in the buffer, in
+    // order, as if the keyboard interrupt had been masked meanwhile.
+    const int64_t end = clockUs_ + durationUs;
+    for (;;) {
+      const int64_t next = nextEventUs();
+      if (next > end) break;
+      advanceTo(std::max(next, clockUs_));
+      deliverDue();
+    }
+    advanceTo(end);
+    deliverDue();
+  }
+
+  Display display() const override { return options_.display.value_or(Display::Vga); }
+
+  bool openScreen() override { return true; }
+
+  void closeScreen() override {
+    if (screen().width > 0) lastShown_ = std::make_unique<Framebuffer>(screen());
+  }
+
+  void logEvent(const char *ev, const std::string &fields) override {
+    if (!log_) return;
+    const int64_t ms = clockUs_ / 1000, frac = clockUs_ % 1000;
+    if (frac == 0)
+      std::fprintf(log_, "{\"t\":%" PRId64 ",\"ev\":\"%s\"", ms, ev);
+    else
+      std::fprintf(log_, "{\"t\":%" PRId64 ".%03" PRId64 ",\"ev\":\"%s\"", ms, frac, ev);
+    if (!fields.empty()) std::fprintf(log_, ",%s", fields.c_str());
+    std::fputs("}\n", log_);
+  }
+
+  void finish(int exitStatus) override {
+    if (finished_) return;
+    finished_ = true;
+    quitting_ = true;
+    logEvent("exit", "\"status\":" + std::to_string(exitStatus));
+    if (log_) {
+      const bool ok = std::fflush(log_) == 0 && !std::ferror(log_);
+      std::fclose(log_);
+      log_ = nullptr;
+      if (!ok) report("cannot write the log " + options_.log);
+    }
+    const Framebuffer *fb = screen().width > 0 ? &screen() : lastShown_.get();
+    if (!options_.screenshot.empty() || !options_.dumpIndexed.empty()) {
+      if (!fb) report("no screen was shown, so no screenshot or dump is written");
+    }
+    std::string error;
+    if (fb && !options_.screenshot.empty() && !writePng(options_.screenshot, rgbOf(*fb), &error)) report(error);
+    if (fb && !options_.dumpIndexed.empty()) {
+      GreyImage g{fb->width, fb->height, fb->pixels};
+      if (!writePgm(options_.dumpIndexed, g, &error)) report(error);
+    }
+    if (audio_) {
+      std::vector<int16_t> pcm;
+      audio_->render(clockUs_, pcm);
+      if (!writeWav16Mono(options_.audio, pcm, audio_->outputRateHz())) report("cannot write " + options_.audio);
+    }
+  }
+
+ private:
+  [[noreturn]] void quit(const std::string &reason) {
+    quitting_ = true;
+    throw QuitRequest{reason};
+  }
+
+  void advanceTo(int64_t t) {
+    if (t > maxUs_) {
+      clockUs_ = std::max(clockUs_, maxUs_);
+      quit("the virtual clock passed --max-ms");
+    }
+    clockUs_ = t;
+  }
+
+  int64_t eventUs(const ScriptEvent &e) const { return scriptStartUs_ + e.atMs * 1000; }
+  int64_t scriptEndUs() const { return scriptStartUs_ + script_.endMs * 1000; }
+
+  int64_t nextEventUs() const {
+    if (!scriptStarted_ || next_ >= script_.events.size()) return INT64_MAX;
+    return eventUs(script_.events[next_]);
+  }
+
+  // Types every scripted key whose time has come; a full buffer drops it.
+  void deliverDue() {
+    while (scriptStarted_ && next_ < script_.events.size() && eventUs(script_.events[next_]) <= clockUs_)
+      typeAhead().push(script_.events[next_++].key);
+  }
+
+  bool scriptUsedUp() const {
+    return scriptStarted_ && next_ >= script_.events.size() && clockUs_ >= scriptEndUs();
+  }
+
+  // A program that only polls for keys never blocks, so a used-up script is
+  // noticed here: ten virtual seconds of polls finding nothing, with nothing
+  // left to type and no change on the screen, end the run. An animation that
+  // still draws is left to finish.
+  void checkPollIdle() {
+    const uint64_t generation = screen().generation;
+    if (!scriptUsedUp() || !idleTracking_ || generation != idleGeneration_) {
+      idleTracking_ = scriptUsedUp();
+      idleSinceUs_ = clockUs_;
+      idleGeneration_ = generation;
+      return;
+    }
+    if (clockUs_ - idleSinceUs_ >= kPollIdleLimitUs) quit("input used up while polling for a key");
+  }
+
+  RgbImage rgbOf(const Framebuffer &fb) const {
+    uint32_t colourOf[256];
+    for (int i = 0; i < 256; ++i) colourOf[i] = displayedRgb(fb, static_cast<uint8_t>(i));
+    RgbImage image{fb.width, fb.height, {}};
+    image.rgb.resize(fb.pixels.size() * 3);
+    for (size_t i = 0; i < fb.pixels.size(); ++i) {
+      const uint32_t c = colourOf[fb.pixels[i]];
+      image.rgb[3 * i] = static_cast<uint8_t>(c >> 16);
+      image.rgb[3 * i + 1] = static_cast<uint8_t>(c >> 8);
+      image.rgb[3 * i + 2] = static_cast<uint8_t>(c);
+    }
+    return image;
+  }
+
+  static void report(const std::string &message) { std::fprintf(stderr, "happyowl: %s\n", message.c_str()); }
+
+  Options options_;
+  Script script_;
+  int64_t maxUs_;
+  int64_t clockUs_ = 0;
+  bool scriptStarted_ = false;
+  int64_t scriptStartUs_ = 0;
+  size_t next_ = 0;
+  bool idleTracking_ = false;
+  int64_t idleSinceUs_ = 0;
+  uint64_t idleGeneration_ = 0;
+  bool quitting_ = false;
+  bool finished_ = false;
+  std::FILE *log_ = nullptr;
+  std::unique_ptr<SoundGenerator> audio_;
+  std::unique_ptr<Framebuffer> lastShown_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> makeHeadlessHost(const Options &options, std::string *error) {
+  std::string scriptError;
+  std::optional<Script> script;
+  if (!options.inputFile.empty()) {
+    std::ifstream in(options.inputFile, std::ios::binary);
+    if (!in) {
+      *error = "cannot read the input file " + options.inputFile + ": " + std::strerror(errno);
+      return nullptr;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    script = parseScript(text.str(), '\n', options.inputFile + " line", &scriptError);
+  } else {
+    script = parseScript(options.keys, ';', "--keys event", &scriptError);
+  }
+  if (!script) {
+    *error = scriptError;
+    return nullptr;
+  }
+  auto host = std::make_unique<HeadlessHost>(options, std::move(*script));
+  if (!host->start(error)) return nullptr;
+  return host;
+}
+
+}  // namespace platform

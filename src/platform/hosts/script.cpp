@@ -1,0 +1,142 @@
+#include "platform/hosts/script.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+// Scan codes of the US keyboard, by the key's unshifted and shifted character.
+struct KeyRow {
+  const char *plain;
+  const char *shifted;
+  uint8_t firstScan;
+};
+constexpr KeyRow kRows[] = {
+    {"1234567890-=", "!@#$%^&*()_+", 0x02},
+    {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
+    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
+    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B},
+};
+
+uint8_t scanOfChar(char c) {
+  for (const KeyRow &row : kRows) {
+    for (int i = 0; row.plain[i]; ++i)
+      if (row.plain[i] == c || row.shifted[i] == c) return static_cast<uint8_t>(row.firstScan + i);
+  }
+  if (c == ' ') return scan::Space;
+  return 0;
+}
+
+std::string lowered(std::string_view s) {
+  std::string out(s);
+  for (char &c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+struct NamedKey {
+  const char *name;
+  uint8_t ascii;
+  uint8_t scan;
+};
+constexpr NamedKey kNamed[] = {
+    {"esc", 27, scan::Esc},          {"escape", 27, scan::Esc},
+    {"enter", 13, scan::Enter},      {"return", 13, scan::Enter},
+    {"backspace", 8, scan::Backspace}, {"tab", 9, scan::Tab},
+    {"space", ' ', scan::Space},     {"semicolon", ';', 0x27},
+    {"up", 0, scan::Up},             {"down", 0, scan::Down},
+    {"left", 0, scan::Left},         {"right", 0, scan::Right},
+    {"home", 0, scan::Home},         {"end", 0, scan::End},
+    {"pgup", 0, scan::PgUp},         {"pageup", 0, scan::PgUp},
+    {"pgdn", 0, scan::PgDn},         {"pagedown", 0, scan::PgDn},
+    {"insert", 0, scan::Insert},     {"ins", 0, scan::Insert},
+    {"delete", 0, scan::Delete},     {"del", 0, scan::Delete},
+    {"f11", 0, scan::F11},           {"f12", 0, scan::F12},
+};
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+bool printable(char c) { return c >= 32 && c <= 126; }
+
+}  // namespace
+
+std::optional<KeyStroke> keyFromName(std::string_view name) {
+  if (name.size() == 1) {
+    const char c = name[0];
+    if (!printable(c)) return std::nullopt;
+    return KeyStroke{static_cast<uint8_t>(c), scanOfChar(c)};
+  }
+  const std::string n = lowered(name);
+  for (const NamedKey &k : kNamed)
+    if (n == k.name) return KeyStroke{k.ascii, k.scan};
+  if (n.size() >= 2 && n[0] == 'f') {
+    const std::string digits = n.substr(1);
+    if (digits == "1" || digits == "2" || digits == "3" || digits == "4" || digits == "5" ||
+        digits == "6" || digits == "7" || digits == "8" || digits == "9" || digits == "10") {
+      const int f = std::atoi(digits.c_str());
+      return KeyStroke{0, static_cast<uint8_t>(scan::F1 + f - 1)};
+    }
+  }
+  if (n.size() == 6 && n.rfind("ctrl+", 0) == 0 && n[5] >= 'a' && n[5] <= 'z') {
+    return KeyStroke{static_cast<uint8_t>(n[5] - 'a' + 1), scanOfChar(n[5])};
+  }
+  return std::nullopt;
+}
+
+std::optional<Script> parseScript(std::string_view text, char separator, const std::string &origin,
+                                  std::string *error) {
+  Script script;
+  int64_t clockMs = 0;
+  int number = 0;
+  auto fail = [&](const std::string &message) -> std::optional<Script> {
+    if (error) *error = origin + " " + std::to_string(number) + ": " + message;
+    return std::nullopt;
+  };
+
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(separator, start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view item = trimmed(text.substr(start, end - start));
+    start = end + 1;
+    ++number;
+    if (item.empty() || item.front() == '#') continue;
+
+    const size_t space = item.find_first_of(" \t");
+    const std::string verb = lowered(item.substr(0, space));
+    const std::string_view arg = space == std::string_view::npos ? std::string_view{} : trimmed(item.substr(space + 1));
+
+    if (verb == "key") {
+      if (arg.empty())
+        return fail(separator == ';' ? "'key' needs a key name (write ';' as 'key semicolon' in --keys)"
+                                     : "'key' needs a key name (write a space as 'key space')");
+      auto k = keyFromName(arg);
+      if (!k) return fail("unknown key '" + std::string(arg) + "'");
+      script.events.push_back({clockMs, *k, number});
+    } else if (verb == "text") {
+      if (arg.empty()) return fail("'text' needs the characters to type");
+      for (char c : arg) {
+        if (!printable(c)) return fail("'text' can type only printable ASCII characters");
+        script.events.push_back({clockMs, *keyFromName(std::string_view(&c, 1)), number});
+      }
+    } else if (verb == "wait") {
+      const std::string digits(arg);
+      bool ok = !digits.empty() && digits.size() <= 12;
+      for (char c : digits) ok = ok && c >= '0' && c <= '9';
+      if (!ok) return fail("'wait' needs a whole number of milliseconds, got '" + digits + "'");
+      clockMs += std::strtoll(digits.c_str(), nullptr, 10);
+    } else {
+      return fail("unknown event '" + std::string(item) + "' (key, text or wait)");
+    }
+  }
+  script.endMs = clockMs;
+  return script;
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+// The headless host's input script: key events and waits, parsed from an
+// --input file (one event a line) or from --keys (events separated by ';').
+//
+//   key a | key A | key 5 | key ; | key space | key esc | key enter | key f1
+//   key up | key ctrl+y | text hello (one key per character) | wait 500
+//
+// Blank lines and lines starting with '#' are skipped. Each event is given
+// the script time (ms) at which it is typed: a `wait N` moves the script clock
+// on by N ms, and events without a wait between them share one instant.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace platform {
+
+struct ScriptEvent {
+  int64_t atMs = 0;  // script time at which the key is typed
+  KeyStroke key;
+  int line = 0;  // 1-based line (--input) or event number (--keys)
+};
+
+struct Script {
+  std::vector<ScriptEvent> events;  // in typing order, atMs never decreasing
+  int64_t endMs = 0;                // script time after the last event or wait
+};
+
+// The key a script names: one printable character (as typed on a US
+// keyboard, with its scan code) or a key name such as esc, f1 or ctrl+y.
+std::optional<KeyStroke> keyFromName(std::string_view name);
+
+// Parses script text. separator is '\n' for a file and ';' for --keys; origin
+// names the source in messages ("input line", "--keys event"). On error
+// returns nullopt and sets *error to a message naming the line or event.
+std::optional<Script> parseScript(std::string_view text, char separator, const std::string &origin,
+                                  std::string *error);
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+#include "platform/keyboard.h"
+
+#include <cstdint>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/pace.h"
+
+namespace platform {
+
+namespace {
+
+TypeAhead buffer;
+
+// The second code of an extended key: the BIOS hands out 0 first and the scan
+// code on the next read, while the key itself already left the buffer.
+int pendingScan = -1;
+
+// Testing for a key costs a little time, as it did on a PC. A loop on the
+// test therefore sleeps (window host) or moves the virtual clock (headless
+// host) instead of spinning. Paid in slices of about a millisecond, so one
+// test now and then costs nothing measurable.
+constexpr int64_t kPollCostUs = 50;
+constexpr int64_t kPollSliceUs = 1000;
+int64_t pollOwedUs = 0;
+
+int deliver(int code) {
+  host().logEvent("key", "\"code\":" + std::to_string(code));
+  return code;
+}
+
+bool somethingWaiting() { return pendingScan >= 0 || !buffer.empty(); }
+
+}  // namespace
+
+bool TypeAhead::push(KeyStroke k) {
+  if (count_ == capacity) return false;
+  keys_[(head_ + count_) % capacity] = k;
+  ++count_;
+  return true;
+}
+
+bool TypeAhead::empty() const { return count_ == 0; }
+
+KeyStroke TypeAhead::pop() {
+  if (count_ == 0) return {};
+  KeyStroke k = keys_[head_];
+  head_ = (head_ + 1) % capacity;
+  --count_;
+  return k;
+}
+
+void TypeAhead::clear() {
+  head_ = 0;
+  count_ = 0;
+  // A fresh buffer has no half-read extended key and no poll time owed.
+  if (this == &buffer) {
+    pendingScan = -1;
+    pollOwedUs = 0;
+  }
+}
+
+TypeAhead &typeAhead() { return buffer; }
+
+int readKey() {
+  settleDrawing();
+  if (pendingScan >= 0) {
+    const int scanCode = pendingScan;
+    pendingScan = -1;
+    return deliver(scanCode);
+  }
+  while (buffer.empty()) host().waitUntil(INT64_MAX, true);
+  pollOwedUs = 0;
+  const KeyStroke k = buffer.pop();
+  if (k.ascii == 0) {
+    pendingScan = k.scan;
+    return deliver(0);
+  }
+  return deliver(k.ascii);
+}
+
+bool keyWaiting() {
+  if (somethingWaiting()) return true;
+  // Whatever was drawn before the test is shown (and its time passed) before
+  // the key is looked for, so keys arrive at the right point of an animation.
+  settleDrawing();
+  if (somethingWaiting()) return true;
+  pollOwedUs += kPollCostUs;
+  if (pollOwedUs >= kPollSliceUs) {
+    Host &h = host();
+    const int64_t until = h.nowUs() + pollOwedUs;
+    pollOwedUs = 0;
+    // wakeOnKey with a finite deadline: a key typed meanwhile ends the sleep
+    // early; the headless host also knows from it that the program polls.
+    h.waitUntil(until, true);
+  }
+  return somethingWaiting();
+}
+
+void waitForKeyWaiting() {
+  settleDrawing();
+  while (!somethingWaiting()) host().waitUntil(INT64_MAX, true);
+  pollOwedUs = 0;
+}
+
+int upcase(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+
+}  // namespace platform
