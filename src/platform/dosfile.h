@@ -29,6 +29,10 @@ int resolveDosPath(const char *name, std::string *path);
 int dosFindFirst(const char *name);
 
 enum class DosAccess { Read, ReadWrite };
+// The DOS error number that stands for a host errno (EIO and other device
+// trouble: 31, general failure).
+int dosErrorFromErrno(int err);
+
 // Each returns 0 or a DOS error number.
 int dosOpen(const char *name, DosAccess access, int *handle);
 int dosRead(int handle, void *buffer, uint32_t count, uint32_t *got);

@@ -1,0 +1,114 @@
+#include "speech/speech.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/process.h"
+#include "speech/slb_engine.h"
+#include "speech/slb_format.h"
+#include "speech/speech_buffers.h"
+
+namespace owl {
+
+int16_t lastSpeechError = 0;
+uint8_t *packedBuffer = nullptr;
+uint8_t *sampleBuffer = nullptr;
+
+namespace {
+
+// The program's own copies of the names it hands to the engine. The engine
+// reads at most 64 characters of either, so longer names are cut here.
+constexpr size_t nameCopyBytes = 65;
+char libraryNameCopy[nameCopyBytes];
+char clipNameCopy[nameCopyBytes];
+
+void copyArgument(char (&to)[nameCopyBytes], const char *from) {
+  size_t n = 0;
+  if (from)
+    while (n < nameCopyBytes - 1 && from[n] != '\0') ++n;
+  if (n) std::memcpy(to, from, n);
+  to[n] = '\0';
+}
+
+std::string jsonString(const char *s) {
+  std::string out = "\"";
+  for (const char *p = s; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20 || c >= 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\u%04x", c);
+      out += hex;
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+void openSoundLibrary(const char *fileName) {
+  copyArgument(libraryNameCopy, fileName);
+  SpeechRequestBlock &rb = speechRequestBlock();
+  rb.name = libraryNameCopy;
+  slbOpen();
+  lastSpeechError = rb.result;
+  // Logged before a fatal end, so that the log shows the open that failed.
+  platform::host().logEvent("open", "\"file\":" + jsonString(libraryNameCopy) +
+                                        ",\"result\":" + std::to_string(lastSpeechError));
+  if (lastSpeechError != 0) speechFatal(lastSpeechError);
+}
+
+void sayClip(const char *clipName) {
+  copyArgument(clipNameCopy, clipName);
+  // Start-up allocates the buffers; a caller that runs without that start
+  // (a test, a tool) gets them here.
+  if ((!packedBuffer || !sampleBuffer) && !allocateSpeechBuffers()) speechFatal(256 + 8);  // insufficient memory
+  SpeechRequestBlock &rb = speechRequestBlock();
+  rb.name = clipNameCopy;
+  rb.packedSegment = packedBuffer;
+  rb.sampleSegment = sampleBuffer;
+  slbLoadClip();
+  lastSpeechError = rb.result;
+  if (lastSpeechError != 0) speechFatal(lastSpeechError);
+  platform::host().logEvent("clip", "\"name\":" + jsonString(slb::lookupName(clipNameCopy).c_str()) +
+                                        ",\"bytes\":" + std::to_string(rb.sampleLength));
+  rb.packedSegment = packedBuffer;
+  rb.sampleSegment = sampleBuffer;
+  slbPlay();
+}
+
+void closeSoundLibrary() {
+  slbClose();  // its result is of no interest: closing cannot fail in a way that matters
+  platform::host().logEvent("close", "");
+}
+
+void speechFatal(int16_t code) {
+  std::printf("\n\nError %d \n", int(code));
+  std::fflush(stdout);
+  releaseSpeechBuffers();
+  platform::exitProgram(1);
+}
+
+bool allocateSpeechBuffers() {
+  if (!packedBuffer) packedBuffer = new (std::nothrow) uint8_t[slb::bufferBytes];
+  if (!sampleBuffer) sampleBuffer = new (std::nothrow) uint8_t[slb::bufferBytes];
+  if (packedBuffer && sampleBuffer) return true;
+  releaseSpeechBuffers();
+  return false;
+}
+
+void releaseSpeechBuffers() {
+  delete[] packedBuffer;
+  packedBuffer = nullptr;
+  delete[] sampleBuffer;
+  sampleBuffer = nullptr;
+}
+
+}  // namespace owl
