@@ -1,0 +1,641 @@
+#include "platform/bgi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/draw_cost.h"
+#include "platform/font8x8.h"
+#include "platform/framebuffer.h"
+#include "platform/host.h"
+
+namespace bgi {
+
+// The built-in drivers and font are linked in; these symbols only identify
+// them to the register calls.
+char CGA_driver_far[] = "CGA";
+char EGAVGA_driver_far[] = "EGAVGA";
+char Herc_driver_far[] = "HERC";
+char triplex_font_far[] = "TRIP";
+
+namespace {
+
+using platform::Framebuffer;
+using platform::screen;
+
+constexpr int kMaxCharSize = 10;
+
+struct Viewport {
+  int left = 0, top = 0, right = -1, bottom = -1;
+  bool clip = true;
+};
+
+struct GraphState {
+  bool open = false;
+  int result = grOk;
+  int driver = 0;
+  int mode = 0;
+  Viewport view;
+  int colour = 0;
+  int fillPattern = SOLID_FILL;
+  int fillColour = 0;
+  textsettingstype text;
+  int cpX = 0, cpY = 0;  // current position, viewport coordinates
+};
+
+GraphState g;
+
+// Reduces a colour number to the display's range; on two-colour displays only
+// the lowest bit counts, on sixteen-colour ones the lowest four.
+int toDisplayColour(int colour) {
+  const int n = std::max(screen().colours, 1);
+  const int c = colour % n;
+  return c < 0 ? c + n : c;
+}
+
+// The rectangle that drawing may touch, in screen coordinates, inclusive:
+// the viewport when clipping is on, the whole screen otherwise; never more
+// than the framebuffer.
+struct Rect {
+  int x0, y0, x1, y1;
+  bool empty() const { return x0 > x1 || y0 > y1; }
+};
+
+Rect drawableRect() {
+  const Framebuffer &fb = screen();
+  Rect r{0, 0, fb.width - 1, fb.height - 1};
+  if (g.view.clip) {
+    r.x0 = std::max(r.x0, g.view.left);
+    r.y0 = std::max(r.y0, g.view.top);
+    r.x1 = std::min(r.x1, g.view.right);
+    r.y1 = std::min(r.y1, g.view.bottom);
+  }
+  return r;
+}
+
+// Writes pixels in viewport coordinates, clipped, and counts what it wrote.
+class Painter {
+ public:
+  Painter() : fb_(screen()), clip_(drawableRect()), ox_(g.view.left), oy_(g.view.top) {}
+  ~Painter() {
+    if (written_ > 0) ++fb_.generation;
+  }
+
+  void plot(long x, long y, uint8_t colour) {
+    x += ox_;
+    y += oy_;
+    if (x < clip_.x0 || x > clip_.x1 || y < clip_.y0 || y > clip_.y1) return;
+    fb_.pixels[static_cast<size_t>(y) * fb_.width + x] = colour;
+    ++written_;
+  }
+
+  // Plots a pixel whose new value depends on the old one (image operations).
+  template <typename Op>
+  void modify(long x, long y, Op op) {
+    x += ox_;
+    y += oy_;
+    if (x < clip_.x0 || x > clip_.x1 || y < clip_.y0 || y > clip_.y1) return;
+    uint8_t &p = fb_.pixels[static_cast<size_t>(y) * fb_.width + x];
+    p = op(p);
+    ++written_;
+  }
+
+  // A horizontal run from xa to xb inclusive on row y. Returns whether any of
+  // it was visible.
+  bool span(long y, long xa, long xb, uint8_t colour) {
+    if (xa > xb) std::swap(xa, xb);
+    y += oy_;
+    xa = std::max<long>(xa + ox_, clip_.x0);
+    xb = std::min<long>(xb + ox_, clip_.x1);
+    if (y < clip_.y0 || y > clip_.y1 || xa > xb) return false;
+    std::memset(&fb_.pixels[static_cast<size_t>(y) * fb_.width + xa], colour,
+                static_cast<size_t>(xb - xa + 1));
+    written_ += xb - xa + 1;
+    return true;
+  }
+
+  // A filled block [xa, xb] x [ya, yb] inclusive; returns the rows touched.
+  long block(long xa, long ya, long xb, long yb, uint8_t colour) {
+    long rows = 0;
+    for (long y = ya; y <= yb; ++y) rows += span(y, xa, xb, colour) ? 1 : 0;
+    return rows;
+  }
+
+  long written() const { return written_; }
+
+ private:
+  Framebuffer &fb_;
+  Rect clip_;
+  long ox_, oy_;
+  long written_ = 0;
+};
+
+void drawLine(Painter &p, long x1, long y1, long x2, long y2, uint8_t colour) {
+  // Bresenham from the first point to the second, both end points included.
+  const long dx = std::labs(x2 - x1), dy = std::labs(y2 - y1);
+  const long sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  long err = dx - dy;
+  long x = x1, y = y1;
+  for (;;) {
+    p.plot(x, y, colour);
+    if (x == x2 && y == y2) break;
+    const long e2 = 2 * err;
+    if (e2 > -dy) {
+      err -= dy;
+      x += sx;
+    }
+    if (e2 < dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+// True when the segment lies wholly on the outside of one edge of the
+// drawable area (in viewport coordinates), so no pixel of it can show.
+bool lineOutside(long x1, long y1, long x2, long y2) {
+  const Rect r = drawableRect();
+  const long ox = g.view.left, oy = g.view.top;
+  if (r.empty()) return true;
+  x1 += ox; x2 += ox; y1 += oy; y2 += oy;
+  return (x1 < r.x0 && x2 < r.x0) || (x1 > r.x1 && x2 > r.x1) || (y1 < r.y0 && y2 < r.y0) ||
+         (y1 > r.y1 && y2 > r.y1);
+}
+
+void lineAndCharge(long x1, long y1, long x2, long y2) {
+  long written = 0;
+  if (!lineOutside(x1, y1, x2, y2)) {
+    Painter p;
+    drawLine(p, x1, y1, x2, y2, static_cast<uint8_t>(g.colour));
+    written = p.written();
+  }
+  platform::chargeLine(written);
+}
+
+// Half widths of an ellipse, row by row from the centre row (dy = 0) out to
+// dy = ry. Measuring against ry + 0.5 gives the top and bottom rows a short
+// flat run instead of a lone pixel, as a midpoint-drawn ellipse has.
+std::vector<long> ellipseHalfWidths(long rx, long ry) {
+  std::vector<long> w(static_cast<size_t>(ry) + 1);
+  const double outer = static_cast<double>(ry) + 0.5;
+  for (long dy = 0; dy <= ry; ++dy) {
+    const double t = static_cast<double>(dy) / outer;
+    w[static_cast<size_t>(dy)] = std::lround(std::floor(rx * std::sqrt(std::max(0.0, 1.0 - t * t)) + 0.5));
+  }
+  return w;
+}
+
+// The outline: on each row the run from the next row out to this row's
+// half width, so that the curve is closed also where it is flat.
+void ellipseOutline(Painter &p, long cx, long cy, const std::vector<long> &w, uint8_t colour) {
+  const long ry = static_cast<long>(w.size()) - 1;
+  for (long dy = 0; dy <= ry; ++dy) {
+    const long hw = w[static_cast<size_t>(dy)];
+    const long from = dy < ry ? std::min(w[static_cast<size_t>(dy) + 1] + 1, hw) : 0;
+    for (long yy : {cy - dy, cy + dy}) {
+      p.span(yy, cx + from, cx + hw, colour);
+      if (hw > 0) p.span(yy, cx - hw, cx - std::max(from, 1L), colour);
+      if (dy == 0) break;
+    }
+  }
+}
+
+struct ModeInfo {
+  int driver, mode, width, height, colours;
+  bool monochrome;
+};
+
+constexpr ModeInfo kModes[] = {
+    {CGA, CGAHI, 640, 200, 2, false},
+    {MCGA, 4, 640, 200, 2, false},
+    {MCGA, MCGAHI, 640, 480, 2, false},
+    {EGA, EGALO, 640, 200, 16, false},
+    {EGA, EGAHI, 640, 350, 16, false},
+    {EGA64, EGA64LO, 640, 200, 16, false},
+    {EGA64, EGA64HI, 640, 350, 4, false},
+    {HERCMONO, HERCMONOHI, 720, 348, 2, true},
+    {VGA, 0, 640, 200, 16, false},
+    {VGA, 1, 640, 350, 16, false},
+    {VGA, VGAHI, 640, 480, 16, false},
+};
+
+bool knownDriver(int driver) {
+  for (const ModeInfo &m : kModes)
+    if (m.driver == driver) return true;
+  return false;
+}
+
+const ModeInfo *findMode(int driver, int mode) {
+  for (const ModeInfo &m : kModes)
+    if (m.driver == driver && m.mode == mode) return &m;
+  return nullptr;
+}
+
+void resetDrawingState() {
+  Framebuffer &fb = screen();
+  g.view = Viewport{0, 0, fb.width - 1, fb.height - 1, true};
+  g.colour = fb.colours - 1;
+  g.fillPattern = SOLID_FILL;
+  g.fillColour = fb.colours - 1;
+  g.text = textsettingstype{};
+  g.text.vert = TOP_TEXT;
+  g.cpX = g.cpY = 0;
+  fb.bkcolor = 0;
+}
+
+void closeFramebuffer() {
+  Framebuffer &fb = screen();
+  fb.width = fb.height = 0;
+  fb.pixels.clear();
+  ++fb.generation;
+}
+
+}  // namespace
+
+int registerfarbgidriver(void *driver) {
+  if (driver == CGA_driver_far) return CGA;
+  if (driver == EGAVGA_driver_far) return EGA;
+  if (driver == Herc_driver_far) return HERCMONO;
+  g.result = grInvalidDriver;
+  return grInvalidDriver;
+}
+
+int registerfarbgifont(void *font) {
+  if (font == triplex_font_far) return TRIPLEX_FONT;
+  g.result = grInvalidFont;
+  return grInvalidFont;
+}
+
+void detectgraph(int *driver, int *mode) {
+  int d = grNotDetected, m = 0;
+  switch (platform::host().display()) {
+    case platform::Display::Ega:
+    case platform::Display::Vga: d = VGA; m = VGAHI; break;
+    case platform::Display::Cga: d = CGA; m = CGAHI; break;
+    case platform::Display::Mcga: d = MCGA; m = MCGAHI; break;
+    case platform::Display::Herc: d = HERCMONO; m = HERCMONOHI; break;
+    case platform::Display::None: d = grNotDetected; m = 0; break;
+  }
+  g.result = d < 0 ? d : grOk;
+  if (driver) *driver = d;
+  if (mode) *mode = m;
+}
+
+void initgraph(int *driver, int *mode, const char * /*path*/) {
+  if (!driver || !mode) {
+    g.result = grError;
+    return;
+  }
+  int d = *driver, m = *mode;
+  if (d == DETECT) {
+    detectgraph(&d, &m);
+    if (d < 0) {
+      g.result = grNotDetected;
+      *driver = grNotDetected;
+      return;
+    }
+  }
+  int failure = grOk;
+  const ModeInfo *info = nullptr;
+  if (d < 0) {
+    failure = grNotDetected;
+  } else if (!knownDriver(d)) {
+    failure = grInvalidDriver;
+  } else if (!(info = findMode(d, m))) {
+    failure = grInvalidMode;
+  }
+  if (failure != grOk) {
+    g.result = failure;
+    *driver = failure;  // as the classic library does: the driver holds the error
+    return;
+  }
+
+  if (g.open) platform::host().closeScreen();
+  g.open = false;
+  Framebuffer &fb = screen();
+  fb.width = info->width;
+  fb.height = info->height;
+  fb.colours = info->colours;
+  fb.monochrome = info->monochrome;
+  fb.bkcolor = 0;
+  fb.pixels.assign(static_cast<size_t>(fb.width) * fb.height, 0);
+  ++fb.generation;
+  if (!platform::host().openScreen()) {
+    closeFramebuffer();
+    g.result = grNotDetected;
+    *driver = grNotDetected;
+    return;
+  }
+  g.open = true;
+  g.driver = d;
+  g.mode = m;
+  *driver = d;
+  *mode = m;
+  resetDrawingState();
+  g.result = grOk;
+}
+
+int graphresult() {
+  const int r = g.result;
+  g.result = grOk;
+  return r;
+}
+
+const char *grapherrormsg(int code) {
+  switch (code) {
+    case grOk: return "No error";
+    case grNoInitGraph: return "Graphics not started";
+    case grNotDetected: return "Graphics hardware not detected";
+    case grFileNotFound: return "Graphics driver file not found";
+    case grInvalidDriver: return "Graphics driver not valid";
+    case grNoLoadMem: return "Not enough memory to load the graphics driver";
+    case grInvalidMode: return "Graphics mode not supported by the driver";
+    case grError: return "Graphics error";
+    case grInvalidFont: return "Font not valid";
+    case grInvalidFontNum: return "Font number not valid";
+    default: return "Unknown graphics error";
+  }
+}
+
+void closegraph() {
+  if (!g.open) return;
+  platform::host().closeScreen();
+  g.open = false;
+  closeFramebuffer();
+}
+
+int getmaxx() { return screen().width - 1; }
+int getmaxy() { return screen().height - 1; }
+int getmaxcolor() { return screen().colours - 1; }
+
+void setviewport(int left, int top, int right, int bottom, int clip) {
+  if (left < 0 || top < 0 || right > getmaxx() || bottom > getmaxy() || left > right ||
+      top > bottom) {
+    g.result = grError;
+    return;
+  }
+  g.view = Viewport{left, top, right, bottom, clip != 0};
+  g.cpX = g.cpY = 0;
+}
+
+void clearviewport() {
+  Framebuffer &fb = screen();
+  const Rect r{std::max(g.view.left, 0), std::max(g.view.top, 0), std::min(g.view.right, fb.width - 1),
+               std::min(g.view.bottom, fb.height - 1)};
+  long rows = 0, pixels = 0;
+  if (!r.empty()) {
+    for (int y = r.y0; y <= r.y1; ++y)
+      std::memset(&fb.pixels[static_cast<size_t>(y) * fb.width + r.x0], 0, static_cast<size_t>(r.x1 - r.x0 + 1));
+    rows = r.y1 - r.y0 + 1;
+    pixels = rows * (r.x1 - r.x0 + 1);
+    ++fb.generation;
+  }
+  g.cpX = g.cpY = 0;
+  platform::chargeFill(rows, pixels);
+}
+
+void cleardevice() {
+  Framebuffer &fb = screen();
+  std::fill(fb.pixels.begin(), fb.pixels.end(), 0);
+  ++fb.generation;
+  g.cpX = g.cpY = 0;
+  platform::chargeFill(fb.height, static_cast<long>(fb.pixels.size()));
+}
+
+void setbkcolor(int colour) {
+  Framebuffer &fb = screen();
+  fb.bkcolor = colour & 15;
+  ++fb.generation;
+}
+
+int getbkcolor() { return screen().bkcolor; }
+
+void setcolor(int colour) { g.colour = toDisplayColour(colour); }
+int getcolor() { return g.colour; }
+
+void setfillstyle(int pattern, int colour) {
+  g.fillPattern = pattern;
+  g.fillColour = toDisplayColour(colour);
+}
+
+void bar(int left, int top, int right, int bottom) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  // Only solid fills are drawn as such; the empty fill paints the background.
+  const uint8_t colour = static_cast<uint8_t>(g.fillPattern == EMPTY_FILL ? 0 : g.fillColour);
+  long rows = 0, pixels = 0;
+  {
+    Painter p;
+    rows = p.block(left, top, right, bottom, colour);
+    pixels = p.written();
+  }
+  platform::chargeFill(rows, pixels);
+}
+
+void rectangle(int left, int top, int right, int bottom) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  const uint8_t colour = static_cast<uint8_t>(g.colour);
+  long pixels = 0;
+  {
+    Painter p;
+    p.span(top, left, right, colour);
+    if (bottom != top) p.span(bottom, left, right, colour);
+    for (long y = static_cast<long>(top) + 1; y < bottom; ++y) {
+      p.plot(left, y, colour);
+      if (right != left) p.plot(right, y, colour);
+    }
+    pixels = p.written();
+  }
+  platform::chargeLine(pixels);
+}
+
+void line(int x1, int y1, int x2, int y2) { lineAndCharge(x1, y1, x2, y2); }
+
+void moveto(int x, int y) {
+  g.cpX = x;
+  g.cpY = y;
+}
+
+void lineto(int x, int y) {
+  lineAndCharge(g.cpX, g.cpY, x, y);
+  g.cpX = x;
+  g.cpY = y;
+}
+
+int getx() { return g.cpX; }
+int gety() { return g.cpY; }
+
+void circle(int x, int y, int radius) {
+  if (radius < 0) return;
+  // The y radius shrinks by the pixel aspect, so the circle looks round on
+  // the 4:3 picture (on 640x350 a radius of 48 is 35 rows).
+  const long ry = std::lround(radius / platform::pixelAspect(screen()));
+  long pixels = 0;
+  {
+    Painter p;
+    ellipseOutline(p, x, y, ellipseHalfWidths(radius, ry), static_cast<uint8_t>(g.colour));
+    pixels = p.written();
+  }
+  platform::chargeLine(pixels);
+}
+
+void fillellipse(int x, int y, int xradius, int yradius) {
+  const long rx = std::labs(xradius), ry = std::labs(yradius);
+  const std::vector<long> w = ellipseHalfWidths(rx, ry);
+  const uint8_t fill = static_cast<uint8_t>(g.fillPattern == EMPTY_FILL ? 0 : g.fillColour);
+  long rows = 0, fillPixels = 0, outlinePixels = 0;
+  {
+    Painter inside;
+    for (long dy = -ry; dy <= ry; ++dy) {
+      const long hw = w[static_cast<size_t>(std::labs(dy))];
+      rows += inside.span(y + dy, x - hw, x + hw, fill) ? 1 : 0;
+    }
+    fillPixels = inside.written();
+  }
+  {
+    Painter outline;  // drawn over the inside, in the drawing colour
+    ellipseOutline(outline, x, y, w, static_cast<uint8_t>(g.colour));
+    outlinePixels = outline.written();
+  }
+  platform::chargeEllipse(rows, fillPixels, outlinePixels);
+}
+
+void putpixel(int x, int y, int colour) {
+  {
+    Painter p;
+    p.plot(x, y, static_cast<uint8_t>(toDisplayColour(colour)));
+  }
+  platform::chargePixel();
+}
+
+unsigned getpixel(int x, int y) {
+  const Framebuffer &fb = screen();
+  const long sx = static_cast<long>(x) + g.view.left, sy = static_cast<long>(y) + g.view.top;
+  if (sx < 0 || sy < 0 || sx >= fb.width || sy >= fb.height) return 0;
+  return fb.pixels[static_cast<size_t>(sy) * fb.width + sx];
+}
+
+void settextjustify(int horiz, int vert) {
+  if (horiz < LEFT_TEXT || horiz > RIGHT_TEXT || vert < BOTTOM_TEXT || vert > TOP_TEXT) {
+    g.result = grError;
+    return;
+  }
+  g.text.horiz = horiz;
+  g.text.vert = vert;
+}
+
+void settextstyle(int font, int direction, int charsize) {
+  if (font < 0 || font > 10) {
+    g.result = grInvalidFontNum;
+    return;
+  }
+  // Only the 8x8 bitmap font is drawn; a stroked font number keeps it.
+  g.text.font = DEFAULT_FONT;
+  g.text.direction = direction == VERT_DIR ? VERT_DIR : HORIZ_DIR;
+  g.text.charsize = std::clamp(charsize, 1, kMaxCharSize);
+}
+
+void gettextsettings(textsettingstype *settings) {
+  if (settings) *settings = g.text;
+}
+
+int textwidth(const char *text) {
+  return text ? static_cast<int>(8 * g.text.charsize * std::strlen(text)) : 0;
+}
+
+int textheight(const char * /*text*/) { return 8 * g.text.charsize; }
+
+void outtextxy(int x, int y, const char *text) {
+  if (!text) return;
+  const long len = static_cast<long>(std::strlen(text));
+  const long s = g.text.charsize;
+  const long cell = 8 * s;
+  const long along = cell * len;  // the text's length in pixels
+  const bool vertical = g.text.direction == VERT_DIR;
+  // The box the text fills: horizontal text is `along` wide and one cell
+  // high, vertical text the other way round. Justification places that box:
+  // centre puts its middle on the point, right/bottom put its far edge there.
+  const long boxW = vertical ? cell : along, boxH = vertical ? along : cell;
+  long left = x, top = y;
+  if (g.text.horiz == CENTER_TEXT) left -= boxW / 2;
+  if (g.text.horiz == RIGHT_TEXT) left -= boxW;
+  if (g.text.vert == CENTER_TEXT) top -= boxH / 2;
+  if (g.text.vert == BOTTOM_TEXT) top -= boxH;
+
+  const uint8_t colour = static_cast<uint8_t>(g.colour);
+  {
+    Painter p;
+    for (long i = 0; i < len; ++i) {
+      const uint8_t *rows = platform::glyph8x8(static_cast<unsigned char>(text[i]));
+      // Vertical text reads upwards: each glyph is turned a quarter left and
+      // the characters follow one another from the bottom of the box.
+      const long gx = vertical ? left : left + i * cell;
+      const long gy = vertical ? top + along - (i + 1) * cell : top;
+      for (long r = 0; r < 8; ++r) {
+        const uint8_t bits = rows[r];
+        if (!bits) continue;
+        for (long c = 0; c < 8; ++c) {
+          if (!(bits & (0x80 >> c))) continue;
+          const long px = vertical ? gx + r * s : gx + c * s;
+          const long py = vertical ? gy + (7 - c) * s : gy + r * s;
+          p.block(px, py, px + s - 1, py + s - 1, colour);
+        }
+      }
+    }
+  }
+  platform::chargeText(len, len * cell * cell);
+}
+
+unsigned imagesize(int left, int top, int right, int bottom) {
+  const unsigned long w = static_cast<unsigned long>(std::labs(static_cast<long>(right) - left)) + 1;
+  const unsigned long h = static_cast<unsigned long>(std::labs(static_cast<long>(bottom) - top)) + 1;
+  return static_cast<unsigned>(4 + w * h);
+}
+
+void getimage(int left, int top, int right, int bottom, void *bitmap) {
+  if (!bitmap) return;
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  const long w = static_cast<long>(right) - left + 1, h = static_cast<long>(bottom) - top + 1;
+  auto *out = static_cast<uint8_t *>(bitmap);
+  out[0] = static_cast<uint8_t>((w - 1) & 0xFF);
+  out[1] = static_cast<uint8_t>(((w - 1) >> 8) & 0xFF);
+  out[2] = static_cast<uint8_t>((h - 1) & 0xFF);
+  out[3] = static_cast<uint8_t>(((h - 1) >> 8) & 0xFF);
+  uint8_t *px = out + 4;
+  for (long y = 0; y < h; ++y)
+    for (long x = 0; x < w; ++x) *px++ = static_cast<uint8_t>(getpixel(static_cast<int>(left + x), static_cast<int>(top + y)));
+  platform::chargeImage(w * h);
+}
+
+void putimage(int left, int top, const void *bitmap, int op) {
+  if (!bitmap) return;
+  const auto *in = static_cast<const uint8_t *>(bitmap);
+  const long w = (in[0] | (in[1] << 8)) + 1;
+  const long h = (in[2] | (in[3] << 8)) + 1;
+  const uint8_t mask = static_cast<uint8_t>(std::max(screen().colours, 1) - 1);
+  const uint8_t *px = in + 4;
+  {
+    Painter p;
+    for (long y = 0; y < h; ++y) {
+      for (long x = 0; x < w; ++x) {
+        const uint8_t src = *px++;
+        p.modify(left + x, top + y, [&](uint8_t dst) -> uint8_t {
+          switch (op) {
+            case XOR_PUT: return static_cast<uint8_t>((dst ^ src) & mask);
+            case OR_PUT: return static_cast<uint8_t>((dst | src) & mask);
+            case AND_PUT: return static_cast<uint8_t>(dst & src & mask);
+            case NOT_PUT: return static_cast<uint8_t>(~src & mask);
+            default: return static_cast<uint8_t>(src & mask);
+          }
+        });
+      }
+    }
+  }
+  platform::chargeImage(w * h);
+}
+
+}  // namespace bgi
