@@ -1,0 +1,245 @@
+#include "platform/sound_generator.h"
+
+#include <soxr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+
+#include "platform/speaker_filter.h"
+
+namespace platform {
+
+namespace {
+
+// The speaker is driven one tick at a time, at the rate the timer ran during
+// speech: 72 timer clocks per tick.
+constexpr int64_t timerClockHz = 1193182;
+constexpr int64_t clocksPerTick = 72;
+
+// Ticks that have begun by time tUs.
+int64_t ticksAt(int64_t tUs) { return tUs <= 0 ? 0 : tUs * timerClockHz / (clocksPerTick * 1000000); }
+
+// Output gain. The filter can swing a little past +/-2 on the edges of a slow
+// full-scale square wave (high-pass step plus the low-pass overshoot), so one
+// unit of level maps to 0.4 of full scale: loud enough, never clipped.
+constexpr double outputGain = 0.4 * 32767.0;
+
+// The resampler works in blocks; rendering keeps this much sound in hand so
+// that every render can return exactly the samples up to its time. Sound
+// therefore comes out this much later than its time, in the device and in the
+// audio file alike.
+constexpr int64_t outputDelayUs = 8000;
+
+// A stream rises from silence and falls back to it over this many ticks (about
+// 2 ms, raised cosine). Our clips begin and end on the 1010 pattern, which the
+// filter's zero at half the tick rate silences once it runs; its first and last
+// bits alone would still give a faint tick against the silent speaker.
+constexpr int fadeTicks = 32;
+
+// Timer channel 2 in square-wave mode: the divisor the PC would load for hz,
+// and the output high for the first (d + 1) / 2 clocks of every d.
+int64_t toneDivisor(int hz) {
+  int64_t d = (timerClockHz - 1) / hz;
+  if (d == 0) d = 65536;  // a zero reload counts 65,536
+  return std::max<int64_t>(d, 2);
+}
+
+// Timer clocks with the output high among the first x clocks of the tone.
+int64_t highClocks(int64_t x, int64_t divisor) {
+  const int64_t high = (divisor + 1) / 2;
+  return (x / divisor) * high + std::min(x % divisor, high);
+}
+
+struct Event {
+  int64_t tick = 0;
+  enum Kind { Tone, Off, Levels } kind = Off;
+  int hz = 0;
+  std::vector<uint8_t> bits;
+};
+
+}  // namespace
+
+struct SoundGenerator::Impl {
+  int outputRateHz;
+  SpeakerFilter filter;
+  soxr_t resampler = nullptr;
+
+  std::deque<Event> pending;  // in time order, applied as the ticks reach them
+  int64_t ticksDone = 0;      // ticks already run through the filter
+  int64_t lastEventTick = 0;
+
+  // Current speaker state.
+  Event::Kind state = Event::Off;
+  int64_t divisor = 0;      // tone
+  int64_t toneClock = 0;    // timer clocks since the tone started, mod divisor
+  std::vector<uint8_t> bits;
+  size_t bitIndex = 0;      // next bit of the stream to play
+
+  int64_t samplesOut = 0;   // samples handed out so far
+  int64_t delaySamples = 0; // silence still to hand out before the resampler's output
+  std::deque<int16_t> ready;
+
+  double fade[fadeTicks];
+  std::vector<float> tickBuffer;
+  std::vector<float> outBuffer;
+
+  explicit Impl(int rate) : outputRateHz(rate) {
+    soxr_error_t error = nullptr;
+    soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    // 20-bit quality; the passband ends at 0.7 of the tick rate's Nyquist
+    // (5.8 kHz), well above the speaker's 3.5 kHz roll-off, which keeps the
+    // filter short and the resampler's blocks small (about 6 ms in hand).
+    soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    quality.passband_end = 0.7;
+    soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    runtime.log2_min_dft_size = 8;
+    runtime.log2_large_dft_size = 8;
+    resampler = soxr_create(speechTickRateHz, rate, 1, &error, &io, &quality, &runtime);
+    if (error) resampler = nullptr;  // rendered as silence
+    delaySamples = outputDelayUs * rate / 1000000;
+    for (int i = 0; i < fadeTicks; ++i) fade[i] = 0.5 - 0.5 * std::cos(M_PI * (i + 0.5) / fadeTicks);
+  }
+
+  ~Impl() {
+    if (resampler) soxr_delete(resampler);
+  }
+
+  int64_t clampTick(int64_t tUs) {
+    // An event for a tick already played takes effect at the next one.
+    const int64_t tick = std::max({ticksAt(tUs), ticksDone, lastEventTick});
+    lastEventTick = tick;
+    return tick;
+  }
+
+  void apply(Event &e) {
+    state = e.kind;
+    switch (e.kind) {
+      case Event::Tone:
+        divisor = toneDivisor(e.hz);
+        toneClock = 0;
+        break;
+      case Event::Levels:
+        bits.swap(e.bits);
+        bitIndex = 0;
+        if (bits.empty()) state = Event::Off;
+        break;
+      case Event::Off:
+        break;
+    }
+  }
+
+  // The speaker level for the next tick: +/-1 or 0, a tone averaged over the tick.
+  double nextLevel() {
+    switch (state) {
+      case Event::Tone: {
+        const int64_t high = highClocks(toneClock + clocksPerTick, divisor) - highClocks(toneClock, divisor);
+        toneClock = (toneClock + clocksPerTick) % divisor;
+        return double(2 * high - clocksPerTick) / double(clocksPerTick);
+      }
+      case Event::Levels: {
+        const bool set = bits[bitIndex / 8] & (0x80 >> (bitIndex % 8));
+        const size_t total = bits.size() * 8;
+        const size_t edge = std::min(bitIndex, total - 1 - bitIndex);
+        const double gain = edge < fadeTicks ? fade[edge] : 1.0;
+        if (++bitIndex == total) {
+          state = Event::Off;
+          bits.clear();
+        }
+        return set ? gain : -gain;
+      }
+      case Event::Off:
+        break;
+    }
+    return 0.0;
+  }
+
+  // Runs the ticks up to endTick through the filter and the resampler.
+  void runTicks(int64_t endTick) {
+    while (ticksDone < endTick) {
+      const int64_t chunk = std::min<int64_t>(endTick - ticksDone, 1024);
+      tickBuffer.resize(size_t(chunk));
+      for (int64_t i = 0; i < chunk; ++i) {
+        while (!pending.empty() && pending.front().tick <= ticksDone + i) {
+          apply(pending.front());
+          pending.pop_front();
+        }
+        tickBuffer[size_t(i)] = float(filter.step(nextLevel()) * outputGain);
+      }
+      ticksDone += chunk;
+      resample(tickBuffer.data(), size_t(chunk));
+    }
+  }
+
+  void resample(const float *in, size_t count) {
+    if (!resampler) return;
+    outBuffer.resize(count * 4 + 64);  // 48 kHz / 16.6 kHz < 3; room for the held block
+    size_t used = 0;
+    while (used < count) {
+      size_t inDone = 0, outDone = 0;
+      if (soxr_process(resampler, in + used, count - used, &inDone, outBuffer.data(), outBuffer.size(),
+                       &outDone)) {
+        return;
+      }
+      used += inDone;
+      for (size_t i = 0; i < outDone; ++i) {
+        const float v = std::nearbyint(outBuffer[i]);
+        ready.push_back(int16_t(std::clamp(v, -32768.0f, 32767.0f)));
+      }
+      if (inDone == 0 && outDone == 0) break;
+    }
+  }
+
+  void render(int64_t tUs, std::vector<int16_t> &out) {
+    runTicks(ticksAt(tUs));
+    const int64_t target = tUs <= 0 ? 0 : tUs * outputRateHz / 1000000;
+    while (samplesOut < target) {
+      if (delaySamples > 0) {
+        out.push_back(0);
+        --delaySamples;
+      } else if (!ready.empty()) {
+        out.push_back(ready.front());
+        ready.pop_front();
+      } else if (!resampler) {
+        out.push_back(0);
+      } else {
+        break;  // the resampler holds more than expected; the rest follows next time
+      }
+      ++samplesOut;
+    }
+  }
+};
+
+SoundGenerator::SoundGenerator(int outputRateHz) : impl_(std::make_unique<Impl>(outputRateHz)) {}
+SoundGenerator::~SoundGenerator() = default;
+
+void SoundGenerator::tone(int64_t tUs, int hz) {
+  if (hz <= 0) return off(tUs);
+  Event e;
+  e.tick = impl_->clampTick(tUs);
+  e.kind = Event::Tone;
+  e.hz = hz;
+  impl_->pending.push_back(std::move(e));
+}
+
+void SoundGenerator::off(int64_t tUs) {
+  Event e;
+  e.tick = impl_->clampTick(tUs);
+  e.kind = Event::Off;
+  impl_->pending.push_back(std::move(e));
+}
+
+void SoundGenerator::levels(int64_t tUs, const uint8_t *samples, size_t sampleBytes) {
+  Event e;
+  e.tick = impl_->clampTick(tUs);
+  e.kind = Event::Levels;
+  if (samples) e.bits.assign(samples, samples + sampleBytes);
+  impl_->pending.push_back(std::move(e));
+}
+
+void SoundGenerator::render(int64_t tUs, std::vector<int16_t> &out) { impl_->render(tUs, out); }
+
+int SoundGenerator::outputRateHz() const { return impl_->outputRateHz; }
+
+}  // namespace platform
