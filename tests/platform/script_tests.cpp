@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "headless_fake.h"
+#include "platform/hosts/hosts.h"
+#include "platform/hosts/script.h"
+
+using platform::keyFromName;
+using platform::parseScript;
+
+namespace {
+
+TEST(Script, KeysTextAndWaitsGetTheirScriptTimes) {
+  std::string error;
+  auto s = parseScript("key a\n\n# a comment line\nwait 250\ntext hi\r\nwait 5\nkey esc\nwait 40\n", '\n',
+                       "input line", &error);
+  ASSERT_TRUE(s) << error;
+  ASSERT_EQ(s->events.size(), 4u);
+  const struct {
+    int64_t atMs;
+    uint8_t ascii;
+    int line;
+  } want[] = {{0, 'a', 1}, {250, 'h', 5}, {250, 'i', 5}, {255, 27, 7}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(s->events[i].atMs, want[i].atMs) << i;
+    EXPECT_EQ(s->events[i].key.ascii, want[i].ascii) << i;
+    EXPECT_EQ(s->events[i].line, want[i].line) << i;
+  }
+  EXPECT_EQ(s->endMs, 295) << "a trailing wait lengthens the script";
+}
+
+TEST(Script, KeysOptionSeparatesEventsWithSemicolons) {
+  std::string error;
+  auto s = parseScript(" key b ;wait 10;  text a b ;", ';', "--keys event", &error);
+  ASSERT_TRUE(s) << error;
+  ASSERT_EQ(s->events.size(), 4u);
+  EXPECT_EQ(s->events[0].key.ascii, 'b');
+  EXPECT_EQ(std::string({char(s->events[1].key.ascii), char(s->events[2].key.ascii), char(s->events[3].key.ascii)}),
+            "a b");
+  EXPECT_EQ(s->events[3].atMs, 10);
+  EXPECT_EQ(s->events[3].line, 3);
+}
+
+TEST(Script, EmptyScriptHasNoEvents) {
+  std::string error;
+  auto s = parseScript("", ';', "--keys event", &error);
+  ASSERT_TRUE(s);
+  EXPECT_TRUE(s->events.empty());
+  EXPECT_EQ(s->endMs, 0);
+}
+
+TEST(Script, BadLinesAreNamed) {
+  const struct {
+    const char *text;
+    const char *mustMention;
+  } cases[] = {
+      {"key a\nkey foo\n", "input line 2: unknown key 'foo'"},
+      {"key a\n\nwait -5", "input line 3"},
+      {"wait 1.5", "input line 1"},
+      {"wait", "input line 1"},
+      {"key", "input line 1"},
+      {"text", "input line 1"},
+      {"jump 3", "input line 1: unknown event"},
+      {"key ctrl+1", "input line 1"},
+      {"key f13", "input line 1"},
+      {"text h\xc3\xa9", "input line 1"},
+  };
+  for (const auto &c : cases) {
+    std::string error;
+    EXPECT_FALSE(parseScript(c.text, '\n', "input line", &error)) << c.text;
+    EXPECT_NE(error.find(c.mustMention), std::string::npos) << c.text << " gave: " << error;
+  }
+}
+
+TEST(Script, PrintableKeysCarryTheirUsKeyboardScanCodes) {
+  const struct {
+    const char *name;
+    uint8_t ascii, scan;
+  } cases[] = {{"a", 'a', 0x1E}, {"A", 'A', 0x1E}, {"q", 'q', 0x10}, {"Z", 'Z', 0x2C},
+               {"m", 'm', 0x32}, {"1", '1', 0x02}, {"0", '0', 0x0B}, {"!", '!', 0x02},
+               {";", ';', 0x27}, {"'", '\'', 0x28}, {"`", '`', 0x29}, {"\\", '\\', 0x2B},
+               {"/", '/', 0x35}, {"?", '?', 0x35}, {"=", '=', 0x0D}, {"[", '[', 0x1A},
+               {"space", ' ', 0x39}, {"esc", 27, 0x01}, {"enter", 13, 0x1C}, {"backspace", 8, 0x0E},
+               {"tab", 9, 0x0F}, {"ctrl+y", 25, 0x15}, {"ctrl+a", 1, 0x1E}, {"Esc", 27, 0x01},
+               {"F5", 0, 0x3F}};
+  for (const auto &c : cases) {
+    auto k = keyFromName(c.name);
+    ASSERT_TRUE(k) << c.name;
+    EXPECT_EQ(k->ascii, c.ascii) << c.name;
+    EXPECT_EQ(k->scan, c.scan) << c.name;
+  }
+}
+
+TEST(Script, HostRefusesABadScriptAtStart) {
+  const std::string dir = headless_test::scratchDir();
+  {
+    std::ofstream(dir + "/in.txt") << "key a\nwait 100\nkey nosuchkey\n";
+  }
+  platform::Options o;
+  o.headless = true;
+  o.inputFile = dir + "/in.txt";
+  std::string error;
+  EXPECT_FALSE(platform::makeHeadlessHost(o, &error));
+  EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+  EXPECT_NE(error.find("nosuchkey"), std::string::npos) << error;
+
+  o.inputFile = dir + "/missing.txt";
+  error.clear();
+  EXPECT_FALSE(platform::makeHeadlessHost(o, &error));
+  EXPECT_NE(error.find("missing.txt"), std::string::npos) << error;
+
+  o.inputFile.clear();
+  o.keys = "key a;wiat 5";
+  error.clear();
+  EXPECT_FALSE(platform::makeHeadlessHost(o, &error));
+  EXPECT_NE(error.find("--keys event 2"), std::string::npos) << error;
+}
+
+TEST(Script, InputFileDrivesTheRun) {
+  const std::string dir = headless_test::scratchDir();
+  {
+    std::ofstream(dir + "/in.txt") << "text ok\nwait 20\nkey enter\n";
+  }
+  platform::Options o;
+  o.inputFile = dir + "/in.txt";
+  auto run = headless_test::runFake(o, [] {
+    for (;;) platform::readKey();
+  });
+  EXPECT_EQ(run.keys(), (std::vector<long>{'o', 'k', 13}));
+}
+
+}  // namespace
