@@ -3,6 +3,7 @@
 #include <string>
 
 #include "letters/activities.h"
+#include "letters/banger_turn.h"
 #include "letters/toolkit.h"
 #include "platform/bgi.h"
 #include "platform/host.h"
@@ -20,10 +21,10 @@ namespace {
 const char *const bangerTitle =
     "KEYBOARD BANGER for EARLY WORDS and LETTERS               Press  Esc  to EXIT";
 
-// Turn state, kept for the pattern's callbacks and showBangerWord.
-int turnNumber = 0;   // R
-int figureIndex = 0;  // P
-int pointsDrawn = 0;  // K
+BangerTurn current;
+int &turnNumber = current.turn;     // R
+int &figureIndex = current.figure;  // P
+int pointsDrawn = 0;                // K
 int colour = 0;       // the current colour; at a turn's start, its background
 
 bool twoColourDisplay() {
@@ -171,7 +172,7 @@ void closingFigure() {
   }
 }
 
-void bangerTurn() {
+void playBangerTurn() {
   auto &st = state();
   bgi::clearviewport();
   bgi::setcolor(15);
@@ -203,6 +204,8 @@ void bangerTurn() {
 }
 
 }  // namespace
+
+BangerTurn &bangerTurn() { return current; }
 
 void showBangerWord() {
   struct Word {
@@ -278,7 +281,7 @@ void keyboardBanger() {
   if (st.voiceFlag == 1) openSoundLibrary("banger.slb");
   st.activityKey = 'a';
   colour = scaledRandom(15);
-  while (st.activityKey != Esc) bangerTurn();
+  while (st.activityKey != Esc) playBangerTurn();
   // banger.slb stays open: the next library opened replaces it.
   platform::nosound();
   bgi::clearviewport();
