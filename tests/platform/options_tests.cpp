@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/options.h"
+
+using platform::Display;
+using platform::Options;
+
+namespace {
+
+std::optional<Options> parse(std::vector<std::string> args, std::string *error) {
+  args.insert(args.begin(), "happyowl");
+  std::vector<char *> argv;
+  for (auto &a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return platform::parseOptions(static_cast<int>(args.size()), argv.data(), error);
+}
+
+TEST(Options, NoArgumentsGiveTheDefaults) {
+  std::string error;
+  auto o = parse({}, &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_FALSE(o->headless);
+  EXPECT_FALSE(o->window);
+  EXPECT_FALSE(o->display);
+  EXPECT_FALSE(o->seed);
+  EXPECT_EQ(o->speed, 1.0);
+  EXPECT_EQ(o->maxMs, 600000);
+  EXPECT_TRUE(o->keys.empty() && o->inputFile.empty() && o->log.empty());
+}
+
+TEST(Options, EveryHeadlessOptionIsTaken) {
+  std::string error;
+  auto o = parse({"--headless", "--display", "CGA", "--seed", "4294967295", "--speed", "0", "--data", "/d",
+                  "--keys", "key a;wait 5", "--max-ms=1234", "--screenshot", "s.png", "--dump-indexed", "d.pgm",
+                  "--log", "l.jsonl", "--audio", "a.wav"},
+                 &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->display, Display::Cga);
+  EXPECT_EQ(o->seed, 4294967295u);
+  EXPECT_EQ(o->speed, 0.0);
+  EXPECT_EQ(o->dataDir, "/d");
+  EXPECT_EQ(o->keys, "key a;wait 5");
+  EXPECT_EQ(o->maxMs, 1234);
+  EXPECT_EQ(o->screenshot, "s.png");
+  EXPECT_EQ(o->dumpIndexed, "d.pgm");
+  EXPECT_EQ(o->log, "l.jsonl");
+  EXPECT_EQ(o->audio, "a.wav");
+
+  o = parse({"--window", "--speed=2.5", "--display=herc"}, &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->window);
+  EXPECT_EQ(o->speed, 2.5);
+  EXPECT_EQ(o->display, Display::Herc);
+}
+
+TEST(Options, MistakesAreRefusedWithAMessage) {
+  const struct {
+    std::vector<std::string> args;
+    const char *mentions;
+  } cases[] = {
+      {{"--frobnicate"}, "--frobnicate"},
+      {{"extra"}, "extra"},
+      {{"--display"}, "--display"},
+      {{"--display", "svga"}, "svga"},
+      {{"--seed", "-1"}, "--seed"},
+      {{"--seed", "4294967296"}, "--seed"},
+      {{"--seed", "12x"}, "--seed"},
+      {{"--speed", "-2"}, "--speed"},
+      {{"--speed", "fast"}, "--speed"},
+      {{"--headless", "--max-ms", "ten"}, "--max-ms"},
+      {{"--headless", "--keys", "key a", "--input", "f"}, "--input"},
+      {{"--headless", "--window"}, "--window"},
+      {{"--keys", "key a"}, "--headless"},
+      {{"--screenshot", "s.png"}, "--headless"},
+      {{"--headless=yes"}, "--headless"},
+  };
+  for (const auto &c : cases) {
+    std::string error;
+    EXPECT_FALSE(parse(c.args, &error)) << c.args[0];
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << c.args[0] << " gave: " << error;
+  }
+}
+
+TEST(Options, DisplayNamesIgnoreCase) {
+  EXPECT_EQ(platform::parseDisplay("ega"), Display::Ega);
+  EXPECT_EQ(platform::parseDisplay("VGA"), Display::Vga);
+  EXPECT_EQ(platform::parseDisplay("Cga"), Display::Cga);
+  EXPECT_EQ(platform::parseDisplay("mcga"), Display::Mcga);
+  EXPECT_EQ(platform::parseDisplay("HERC"), Display::Herc);
+  EXPECT_FALSE(platform::parseDisplay("none"));
+  EXPECT_FALSE(platform::parseDisplay(""));
+}
+
+TEST(Options, UsageNamesEveryOption) {
+  const std::string usage = platform::usageText();
+  for (const char *name : {"--headless", "--window", "--display", "--seed", "--speed", "--data", "--keys",
+                           "--input", "--max-ms", "--screenshot", "--dump-indexed", "--log", "--audio", "--help"})
+    EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+}  // namespace
