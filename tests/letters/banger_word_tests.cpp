@@ -51,6 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{14, 14, 40, 40, {"HUG"}}, WordCase{15, 15, 50, 50, {"ABCD"}},
         WordCase{16, 16, 70, 70, {"HAPPY"}}, WordCase{17, 17, 65, 60, {"GREAT"}}));
 
+using BangerWordEdges = letters_test::LettersFixture;
+
 TEST_P(BangerWord, ShowsTheWordOnItsBarAndSaysItsClips) {
   const WordCase c = GetParam();
   const auto &st = owl::state();
@@ -75,7 +77,7 @@ TEST_P(BangerWord, ShowsTheWordOnItsBarAndSaysItsClips) {
   EXPECT_GT(white, 50);
 }
 
-TEST_F(letters_test::LettersFixture, BangerFigure18ShowsAndSaysNothing) {
+TEST_F(BangerWordEdges, Figure18ShowsAndSaysNothing) {
   owl::openSoundLibrary("banger.slb");
   bgi::setfillstyle(bgi::SOLID_FILL, 5);
   bgi::bar(0, 0, 639, 349);
@@ -86,7 +88,7 @@ TEST_F(letters_test::LettersFixture, BangerFigure18ShowsAndSaysNothing) {
     for (int x = 180; x < 460; ++x) ASSERT_EQ(pixel(x, y), 5);
 }
 
-TEST_F(letters_test::LettersFixture, BangerWordWithTheVoiceOffIsOnlyShown) {
+TEST_F(BangerWordEdges, WithTheVoiceOffIsOnlyShown) {
   owl::state().voiceFlag = 0;
   owl::bangerTurn() = {3, 3};
   owl::showBangerWord();  // no library is open: a clip would end the program
