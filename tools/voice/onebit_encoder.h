@@ -10,6 +10,17 @@ namespace voice {
 
 struct EncoderSettings {
   double preEmphasis = 0.9;  // y[n] = x[n] - a x[n-1]; 0 for bright voices
+  // The search: how many bit paths survive each sample, and how many samples
+  // late each bit is decided (at most 63).
+  int paths = 32;
+  int decisionDelay = 24;
+  // Level of the target relative to a source normalised to peak 1. Above 1
+  // the search trades clipping for loudness, which the 1-bit speaker needs.
+  double targetGain = 2.5;
+  // Passages this far below the loudest part are silence (bits 1010...).
+  double gateDb = 40.0;
+  // Weight of the error above 5 kHz, which keeps idle tones out.
+  double highBandWeight = 0.5;
 };
 
 // source: mono samples at platform::speechTickRateHz, -1 .. 1.

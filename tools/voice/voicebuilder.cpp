@@ -1,0 +1,239 @@
+// The voice builder: encodes prepared speech recordings into the shipped sound
+// libraries, and decodes libraries back to audio for listening and measuring.
+//
+//   voicebuilder build MANIFEST OUTDIR [SOURCEDIR]
+//       MANIFEST lines: library<TAB>clip<TAB>audio file<TAB>pre-emphasis.
+//       Writes OUTDIR/<library>.slb; with SOURCEDIR, also each clip's trimmed,
+//       normalised source as SOURCEDIR/<library>/<CLIP>.wav at the tick rate.
+//   voicebuilder decode LIBRARY OUTDIR
+//       Writes every clip as heard through the speaker, OUTDIR/<CLIP>.wav.
+//   voicebuilder encode IN OUT [key=value ...]
+//       One file through the encoder and back through the speaker, with
+//       encoder settings pre, gain, paths, delay, gate, high.
+#include <sndfile.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "onebit_encoder.h"
+#include "platform/speaker_filter.h"
+#include "slb_read.h"
+#include "speech/slb_writer.h"
+
+namespace {
+
+constexpr size_t maxClipBytes = 65534;
+constexpr double rateHz = platform::speechTickRateHz;
+
+bool writeWav(const std::string &path, const std::vector<float> &samples) {
+  SF_INFO info{};
+  info.samplerate = int(std::lround(rateHz));
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE *file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!file) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), sf_strerror(nullptr));
+    return false;
+  }
+  sf_writef_float(file, samples.data(), sf_count_t(samples.size()));
+  sf_close(file);
+  return true;
+}
+
+// Cuts the silence before the speech (it must start speaking at once) and
+// after it, keeping a few milliseconds either side, and scales the peak to 1.
+std::vector<float> prepareSource(const std::vector<float> &in) {
+  float peak = 0;
+  for (float v : in) peak = std::max(peak, std::fabs(v));
+  if (peak <= 0) return {};
+  // 40 dB below the peak of a 2 ms envelope counts as silence.
+  const int window = int(0.002 * rateHz);
+  const double threshold = peak * 0.01;
+  auto loudAt = [&](size_t i) {
+    double sum = 0;
+    const size_t end = std::min(in.size(), i + window);
+    for (size_t k = i; k < end; ++k) sum += double(in[k]) * in[k];
+    return std::sqrt(sum / double(end - i)) > threshold;
+  };
+  size_t first = 0;
+  while (first < in.size() && !loudAt(first)) first += window / 2;
+  size_t last = in.size();
+  while (last > first && !loudAt(last - std::min(last, size_t(window)))) last -= std::min(last, size_t(window / 2));
+  const size_t lead = size_t(0.003 * rateHz), tail = size_t(0.030 * rateHz);
+  first = first > lead ? first - lead : 0;
+  last = std::min(in.size(), last + tail);
+  std::vector<float> out(in.begin() + first, in.begin() + std::max(first, last));
+  for (float &v : out) v /= peak;
+  return out;
+}
+
+std::string upper(std::string s) {
+  for (char &c : s)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return s;
+}
+
+struct ManifestLine {
+  std::string library, clip, path;
+  double preEmphasis;
+};
+
+int build(const std::string &manifestPath, const std::string &outDir, const std::string &sourceDir) {
+  std::ifstream manifest(manifestPath);
+  if (!manifest) {
+    std::fprintf(stderr, "%s: cannot open\n", manifestPath.c_str());
+    return 1;
+  }
+  std::vector<ManifestLine> lines;
+  std::string text;
+  while (std::getline(manifest, text)) {
+    if (text.empty() || text[0] == '#') continue;
+    std::istringstream fields(text);
+    ManifestLine line;
+    std::string pre;
+    if (!std::getline(fields, line.library, '\t') || !std::getline(fields, line.clip, '\t') ||
+        !std::getline(fields, line.path, '\t') || !std::getline(fields, pre)) {
+      std::fprintf(stderr, "%s: bad line: %s\n", manifestPath.c_str(), text.c_str());
+      return 1;
+    }
+    line.preEmphasis = std::stod(pre);
+    lines.push_back(line);
+  }
+
+  std::vector<std::string> libraryOrder;
+  std::map<std::string, std::vector<owl::SlbClip>> libraries;
+  std::map<std::string, double> secondsOf;
+  const auto started = std::chrono::steady_clock::now();
+  double totalSeconds = 0;
+  for (const ManifestLine &line : lines) {
+    std::string error;
+    const std::vector<float> loaded = voice::loadAudioAtTickRate(line.path, &error);
+    if (loaded.empty()) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    const std::vector<float> source = prepareSource(loaded);
+    voice::EncoderSettings settings;
+    settings.preEmphasis = line.preEmphasis;
+    owl::SlbClip clip{upper(line.clip), voice::encodeOneBit(source, settings)};
+    if (clip.samples.size() > maxClipBytes) {
+      std::fprintf(stderr, "%s: %zu sample bytes, more than %zu\n", line.clip.c_str(), clip.samples.size(),
+                   maxClipBytes);
+      return 1;
+    }
+    if (!libraries.count(line.library)) libraryOrder.push_back(line.library);
+    secondsOf[line.library + "/" + clip.name] = source.size() / rateHz;
+    totalSeconds += source.size() / rateHz;
+    if (!sourceDir.empty()) {
+      std::filesystem::create_directories(sourceDir + "/" + line.library);
+      writeWav(sourceDir + "/" + line.library + "/" + clip.name + ".wav", source);
+    }
+    libraries[line.library].push_back(std::move(clip));
+  }
+  const double encodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+  std::printf("%-10s %-12s %8s %8s %8s %6s\n", "library", "clip", "seconds", "samples", "packed", "method");
+  for (const std::string &library : libraryOrder) {
+    const std::vector<uint8_t> file = owl::buildSoundLibrary(libraries[library]);
+    const std::string path = outDir + "/" + library + ".slb";
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(file.data()), std::streamsize(file.size()));
+    out.close();
+    if (!out) {
+      std::fprintf(stderr, "%s: cannot write\n", path.c_str());
+      return 1;
+    }
+    // Read the library back: it must give every clip exactly as encoded.
+    std::vector<voice::ReadClip> read;
+    std::string error;
+    if (!voice::readSoundLibrary(file, &read, &error)) {
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+      return 1;
+    }
+    const auto &clips = libraries[library];
+    if (read.size() != clips.size()) {
+      std::fprintf(stderr, "%s: %zu clips written, %zu read back\n", path.c_str(), clips.size(), read.size());
+      return 1;
+    }
+    for (size_t i = 0; i < read.size(); ++i) {
+      if (read[i].name != clips[i].name || read[i].samples != clips[i].samples) {
+        std::fprintf(stderr, "%s: clip %s does not read back\n", path.c_str(), clips[i].name.c_str());
+        return 1;
+      }
+      std::printf("%-10s %-12s %8.2f %8zu %8zu %6d\n", library.c_str(), read[i].name.c_str(),
+                  secondsOf[library + "/" + read[i].name], read[i].samples.size(), read[i].packedBytes,
+                  read[i].method);
+    }
+    std::printf("%-10s %-12s %8s %8s %8zu bytes in %zu clips\n", library.c_str(), "(file)", "", "", file.size(),
+                clips.size());
+  }
+  std::printf("encoded %.1f s of speech in %.1f s\n", totalSeconds, encodeSeconds);
+  return 0;
+}
+
+int decode(const std::string &libraryPath, const std::string &outDir) {
+  std::string error;
+  const std::vector<uint8_t> file = voice::readFileBytes(libraryPath, &error);
+  std::vector<voice::ReadClip> clips;
+  if (file.empty() || !voice::readSoundLibrary(file, &clips, &error)) {
+    std::fprintf(stderr, "%s: %s\n", libraryPath.c_str(), error.c_str());
+    return 1;
+  }
+  std::filesystem::create_directories(outDir);
+  for (const voice::ReadClip &clip : clips)
+    if (!writeWav(outDir + "/" + clip.name + ".wav", voice::playThroughSpeaker(clip.samples))) return 1;
+  return 0;
+}
+
+int encodeOne(const std::string &in, const std::string &out, const std::vector<std::string> &options) {
+  voice::EncoderSettings settings;
+  for (const std::string &option : options) {
+    const size_t eq = option.find('=');
+    const std::string key = option.substr(0, eq);
+    const double value = eq == std::string::npos ? 0 : std::stod(option.substr(eq + 1));
+    if (key == "pre") settings.preEmphasis = value;
+    else if (key == "gain") settings.targetGain = value;
+    else if (key == "paths") settings.paths = int(value);
+    else if (key == "delay") settings.decisionDelay = int(value);
+    else if (key == "gate") settings.gateDb = value;
+    else if (key == "high") settings.highBandWeight = value;
+    else {
+      std::fprintf(stderr, "unknown setting %s\n", option.c_str());
+      return 2;
+    }
+  }
+  std::string error;
+  const std::vector<float> loaded = voice::loadAudioAtTickRate(in, &error);
+  if (loaded.empty()) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  const std::vector<float> source = prepareSource(loaded);
+  const std::vector<uint8_t> bits = voice::encodeOneBit(source, settings);
+  std::vector<float> heard = voice::playThroughSpeaker(bits);
+  heard.resize(source.size());
+  return writeWav(out, heard) && writeWav(out + ".source.wav", source) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() >= 3 && args[0] == "build") return build(args[1], args[2], args.size() > 3 ? args[3] : "");
+  if (args.size() == 3 && args[0] == "decode") return decode(args[1], args[2]);
+  if (args.size() >= 3 && args[0] == "encode")
+    return encodeOne(args[1], args[2], std::vector<std::string>(args.begin() + 3, args.end()));
+  std::fprintf(stderr,
+               "usage: voicebuilder build MANIFEST OUTDIR [SOURCEDIR]\n"
+               "       voicebuilder decode LIBRARY OUTDIR\n"
+               "       voicebuilder encode IN OUT [pre=A gain=G paths=N delay=D gate=DB high=W]\n");
+  return 2;
+}
