@@ -191,9 +191,9 @@ struct SoundGenerator::Impl {
     }
   }
 
-  void render(int64_t tUs, std::vector<int16_t> &out) {
-    runTicks(ticksAt(tUs));
-    const int64_t target = tUs <= 0 ? 0 : tUs * outputRateHz / 1000000;
+  // Hands out the samples up to target that are ready: first the fixed delay's
+  // silence, then what the resampler has given.
+  void drain(int64_t target, std::vector<int16_t> &out) {
     while (samplesOut < target) {
       if (delaySamples > 0) {
         out.push_back(0);
@@ -204,10 +204,22 @@ struct SoundGenerator::Impl {
       } else if (!resampler) {
         out.push_back(0);
       } else {
-        break;  // the resampler holds more than expected; the rest follows next time
+        return;  // the resampler holds more than expected; the rest follows next time
       }
       ++samplesOut;
     }
+  }
+
+  void render(int64_t tUs, std::vector<int16_t> &out) {
+    const int64_t target = tUs <= 0 ? 0 : tUs * outputRateHz / 1000000;
+    const int64_t endTick = ticksAt(tUs);
+    // In slices, so that a long render (a whole run dumped at its end) never
+    // holds more than a slice of sound in the queue.
+    while (ticksDone < endTick) {
+      runTicks(std::min<int64_t>(endTick, ticksDone + 16384));
+      drain(target, out);
+    }
+    drain(target, out);
   }
 };
 

@@ -1,0 +1,366 @@
+// The window host: the screen in an SDL window (full screen unless --window),
+// keys from the SDL keyboard, the speaker through SDL audio. Everything the
+// program waits for goes through waitUntil, which pumps events, presents the
+// screen when it changed (at most once a display frame) and otherwise sleeps
+// in SDL's event wait, so a program waiting for a key uses no CPU.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/hosts/hosts.h"
+#include "platform/hosts/window_keys.h"
+#include "platform/hosts/window_picture.h"
+#include "platform/keyboard.h"
+#include "platform/sound_generator.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char *kTitle = "Happy Owl";
+constexpr int kPictureW = 640, kPictureH = 480;
+
+// Audio: 256 frames is 5.3 ms at 48 kHz. The generator keeps a fixed 8 ms in
+// hand; the device buffer and the margin below make up the rest of the
+// latency from a tone request to its sound (about 20 ms before the sound
+// server's own buffer).
+constexpr int kAudioRateHz = 48000;
+constexpr int kAudioFrames = 256;
+// The audio callback renders up to this long before the host's present time,
+// so a callback that comes a little early never renders past a tone that is
+// about to be requested (which would then start late and end on time, short).
+constexpr int64_t kAudioMarginUs = 3000;
+// If the device clock drifts from the host clock (or the device stalls) by
+// more than this, the two are lined up again.
+constexpr int64_t kAudioAheadLimitUs = 10000;
+constexpr int64_t kAudioBehindLimitUs = 30000;
+
+// Duration of a 1-bit stream: 8 ticks a byte at 1,193,182 / 72 ticks a second.
+int64_t levelsDurationUs(size_t sampleBytes) {
+  const int64_t clocks = int64_t(sampleBytes) * 8 * 72;
+  return (clocks * 1000000 + 1193182 / 2) / 1193182;
+}
+
+class WindowHost final : public Host {
+ public:
+  explicit WindowHost(const Options &options) : options_(options), start_(std::chrono::steady_clock::now()) {
+    // Failing here is no failure: openScreen then reports that no display
+    // can be shown, and without audio the speaker is silent.
+    SDL_Init(SDL_INIT_EVENTS);
+    openAudio();
+  }
+
+  ~WindowHost() override { shutdown(); }
+
+  int64_t nowUs() override {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_)
+        .count();
+  }
+
+  void waitUntil(int64_t deadlineUs, bool wakeOnKey) override {
+    for (;;) {
+      pumpEvents();
+      int64_t now = nowUs();
+      bool wanted = presentWanted();
+      if (wanted && now >= lastPresentUs_ + frameUs_) {
+        present();
+        wanted = false;
+        now = nowUs();
+      }
+      if (now >= deadlineUs) return;
+      if (wakeOnKey && !typeAhead().empty()) return;
+      int64_t wakeUs = deadlineUs;
+      if (wanted) wakeUs = std::min(wakeUs, lastPresentUs_ + frameUs_);
+      sleepUntil(wakeUs);
+    }
+  }
+
+  void speakerTone(int hz) override {
+    if (!generator_) return;
+    std::lock_guard<std::mutex> lock(audioMutex_);
+    generator_->tone(nowUs() + audioOffsetUs_, hz);
+  }
+
+  void speakerOff() override {
+    if (!generator_) return;
+    std::lock_guard<std::mutex> lock(audioMutex_);
+    generator_->off(nowUs() + audioOffsetUs_);
+  }
+
+  void playLevels(const uint8_t *samples, size_t sampleBytes) override {
+    const int64_t start = nowUs();
+    if (generator_) {
+      std::lock_guard<std::mutex> lock(audioMutex_);
+      generator_->levels(start + audioOffsetUs_, samples, sampleBytes);
+    }
+    // The caller is held for the clip's length; meanwhile events are pumped
+    // and the screen kept up, and keys typed go into the type-ahead buffer.
+    waitUntil(start + levelsDurationUs(sampleBytes), false);
+  }
+
+  Display display() const override { return options_.display.value_or(Display::Vga); }
+
+  bool openScreen() override {
+    if (window_) closeScreen();
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // crisp pixels
+    const bool fullScreen = !options_.window;
+    if (fullScreen) SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+
+    int w = kPictureW * 2, h = kPictureH * 2;
+    SDL_Rect usable;
+    if (!fullScreen && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+      // Twice the picture if it fits (leaving room for the title bar), else
+      // the largest 4:3 window that does.
+      if (w > usable.w || h > usable.h - 64) {
+        const PictureRect r = pictureRect(usable.w, std::max(usable.h - 64, 240));
+        w = std::max(r.w, 320);
+        h = std::max(r.h, 240);
+      }
+    }
+    const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) return false;
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      return false;
+    }
+    if (fullScreen) {
+      // A child's key-mashing must not switch away from the program.
+      SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+      SDL_ShowCursor(SDL_DISABLE);
+    }
+    SDL_DisplayMode mode;
+    frameUs_ = 1000000 / 60;
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+      frameUs_ = 1000000 / mode.refresh_rate;
+    SDL_StartTextInput();
+    exposed_ = true;
+    lastPresentUs_ = INT64_MIN / 2;
+    return true;
+  }
+
+  void closeScreen() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    SDL_ShowCursor(SDL_ENABLE);
+  }
+
+  void finish(int exitStatus) override { shutdown(); }
+
+ private:
+  // --- audio ---------------------------------------------------------------
+
+  void openAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no audio: silence
+    SDL_AudioSpec want{}, have{};
+    want.freq = kAudioRateHz;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = kAudioFrames;
+    want.callback = &WindowHost::audioCallback;
+    want.userdata = this;
+    audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (!audioDevice_) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return;
+    }
+    audioRateHz_ = have.freq;
+    generator_ = std::make_unique<SoundGenerator>(have.freq);
+    SDL_PauseAudioDevice(audioDevice_, 0);
+  }
+
+  static void SDLCALL audioCallback(void *self, Uint8 *stream, int len) {
+    static_cast<WindowHost *>(self)->fillAudio(reinterpret_cast<int16_t *>(stream), len / 2);
+  }
+
+  // Runs on SDL's audio thread. The generator's clock is the host clock plus
+  // audioOffsetUs_, chosen so that each callback renders up to just before
+  // the host's present time: a state requested now is heard in the next
+  // callback, and the fixed margin covers callbacks that come early.
+  void fillAudio(int16_t *out, int frames) {
+    std::lock_guard<std::mutex> lock(audioMutex_);
+    const int64_t now = nowUs();
+    const int64_t endSamples = audioSamples_ + frames;
+    const int64_t endUs = (endSamples * 1000000 + audioRateHz_ - 1) / audioRateHz_;
+    const int64_t behindUs = (now + audioOffsetUs_ - kAudioMarginUs) - endUs;
+    if (!audioAnchored_ || behindUs < -kAudioAheadLimitUs || behindUs > kAudioBehindLimitUs) {
+      audioOffsetUs_ = endUs - now + kAudioMarginUs;
+      audioAnchored_ = true;
+    }
+    pcm_.clear();
+    generator_->render(endUs, pcm_);
+    audioSamples_ = endSamples;
+    pending_.insert(pending_.end(), pcm_.begin(), pcm_.end());
+    int i = 0;
+    for (; i < frames && !pending_.empty(); ++i) {
+      out[i] = pending_.front();
+      pending_.pop_front();
+    }
+    std::fill(out + i, out + frames, int16_t(0));
+  }
+
+  // --- screen and events ---------------------------------------------------
+
+  void pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          throw QuitRequest{"window closed"};
+        case SDL_WINDOWEVENT:
+          switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+              throw QuitRequest{"window closed"};
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+              exposed_ = true;
+              break;
+            default:
+              break;
+          }
+          break;
+        case SDL_KEYDOWN:
+          if (auto k = keys_.keyDown(e.key.keysym.sym, e.key.keysym.mod)) typeAhead().push(*k);
+          break;
+        case SDL_KEYUP:
+          keys_.keyUp(e.key.keysym.mod);
+          break;
+        case SDL_TEXTINPUT:
+          for (const KeyStroke &k : keys_.text(e.text.text)) typeAhead().push(k);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  bool presentWanted() const { return renderer_ && (exposed_ || screen().generation != shownGeneration_); }
+
+  void present() {
+    const Framebuffer &fb = screen();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (fb.width > 0 && fb.height > 0 && fb.pixels.size() >= size_t(fb.width) * fb.height) {
+      if (updateTexture(fb)) {
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+        const PictureRect r = pictureRect(outW, outH);
+        const SDL_Rect dst{r.x, r.y, r.w, r.h};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+      }
+    }
+    SDL_RenderPresent(renderer_);
+    shownGeneration_ = fb.generation;
+    exposed_ = false;
+    lastPresentUs_ = nowUs();
+  }
+
+  // Converts the stored colour indices to RGB into the texture, once per change.
+  bool updateTexture(const Framebuffer &fb) {
+    if (!texture_ || textureW_ != fb.width || textureH_ != fb.height) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, fb.width,
+                                   fb.height);
+      if (!texture_) return false;
+      textureW_ = fb.width;
+      textureH_ = fb.height;
+      textureGeneration_ = fb.generation - 1;
+    }
+    if (textureGeneration_ == fb.generation) return true;
+
+    uint32_t lut[256];
+    const int colours = std::clamp(fb.colours, 1, 256);
+    for (int i = 0; i < colours; ++i) lut[i] = 0xFF000000u | displayedRgb(fb, uint8_t(i));
+    for (int i = colours; i < 256; ++i) lut[i] = lut[i % colours];  // never stored; kept harmless
+
+    void *pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
+    for (int y = 0; y < fb.height; ++y) {
+      const uint8_t *src = fb.pixels.data() + size_t(y) * fb.width;
+      auto *dst = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(pixels) + size_t(y) * pitch);
+      for (int x = 0; x < fb.width; ++x) dst[x] = lut[src[x]];
+    }
+    SDL_UnlockTexture(texture_);
+    textureGeneration_ = fb.generation;
+    return true;
+  }
+
+  // Sleeps until wakeUs or the next event, whichever comes first.
+  void sleepUntil(int64_t wakeUs) {
+    const int64_t remainUs = wakeUs - nowUs();
+    if (remainUs <= 0) return;
+    if (remainUs >= 1000) {
+      const int ms = int(std::min<int64_t>(remainUs / 1000, 1000));
+      if (window_) {
+        SDL_WaitEventTimeout(nullptr, ms);
+      } else {
+        // No window, no keys: only a quit signal can come. Look for it now and then.
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 100)));
+      }
+      return;
+    }
+    // The last fraction of a millisecond, below SDL's timeout resolution.
+    std::this_thread::sleep_for(std::chrono::microseconds(remainUs));
+  }
+
+  void shutdown() {
+    if (audioDevice_) {
+      SDL_CloseAudioDevice(audioDevice_);  // waits for a running callback
+      audioDevice_ = 0;
+    }
+    closeScreen();
+    if (SDL_WasInit(0)) SDL_Quit();
+  }
+
+  Options options_;
+  std::chrono::steady_clock::time_point start_;
+  KeyTranslator keys_;
+
+  SDL_Window *window_ = nullptr;
+  SDL_Renderer *renderer_ = nullptr;
+  SDL_Texture *texture_ = nullptr;
+  int textureW_ = 0, textureH_ = 0;
+  uint64_t textureGeneration_ = 0;
+  uint64_t shownGeneration_ = 0;
+  bool exposed_ = false;
+  int64_t lastPresentUs_ = 0;
+  int64_t frameUs_ = 1000000 / 60;
+
+  SDL_AudioDeviceID audioDevice_ = 0;
+  int audioRateHz_ = kAudioRateHz;
+  std::mutex audioMutex_;
+  std::unique_ptr<SoundGenerator> generator_;
+  int64_t audioOffsetUs_ = 0;  // generator clock minus host clock
+  bool audioAnchored_ = false;
+  int64_t audioSamples_ = 0;  // samples handed to the device
+  std::vector<int16_t> pcm_;
+  std::deque<int16_t> pending_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> makeWindowHost(const Options &options, std::string *error) {
+  return std::make_unique<WindowHost>(options);
+}
+
+}  // namespace platform
