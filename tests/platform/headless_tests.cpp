@@ -128,6 +128,27 @@ TEST(HeadlessEnd, PollLoopThatStillDrawsIsLeftToFinish) {
   EXPECT_LE(run.endUs, 40'002'000);
 }
 
+TEST(HeadlessEnd, CleanupAfterTheEndNeitherWaitsNorHangs) {
+  int64_t afterCleanupUs = -1;
+  bool readThrewAgain = false;
+  auto run = runFake("key a", [&] {
+    try {
+      for (;;) readKey();
+    } catch (const platform::QuitRequest &) {
+      delayMs(500);  // the program's own way out, as a confirmed exit
+      afterCleanupUs = nowUs();
+      try {
+        readKey();
+      } catch (const platform::QuitRequest &) {
+        readThrewAgain = true;
+      }
+    }
+  });
+  EXPECT_FALSE(run.quit);
+  EXPECT_EQ(afterCleanupUs, 0);
+  EXPECT_TRUE(readThrewAgain);
+}
+
 TEST(HeadlessEnd, ClockLimitEndsTheRun) {
   platform::Options o;
   o.maxMs = 5000;

@@ -85,6 +85,11 @@ TEST(Options, MistakesAreRefusedWithAMessage) {
   }
 }
 
+TEST(Options, HelpPrintsUsageAndSucceeds) {
+  std::string error;
+  EXPECT_EXIT(parse({"--speed", "2", "--help"}, &error), testing::ExitedWithCode(0), "");
+}
+
 TEST(Options, DisplayNamesIgnoreCase) {
   EXPECT_EQ(platform::parseDisplay("ega"), Display::Ega);
   EXPECT_EQ(platform::parseDisplay("VGA"), Display::Vga);

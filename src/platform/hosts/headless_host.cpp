@@ -69,9 +69,14 @@ class HeadlessHost final : public Host {
   int64_t nowUs() override { return clockUs_; }
 
   void waitUntil(int64_t deadlineUs, bool wakeOnKey) override {
-    if (quitting_) return;  // the run is ending: cleanup after a quit never waits
     const bool keyWait = deadlineUs == INT64_MAX;
     const bool poll = wakeOnKey && !keyWait;
+    if (quitting_) {
+      // The run is ending: cleanup after a quit never waits, and a key that
+      // can no longer come ends the run again rather than hang it.
+      if (keyWait && typeAhead().empty()) throw QuitRequest{"the run is ending"};
+      return;
+    }
     if ((keyWait || poll) && !scriptStarted_) {
       scriptStarted_ = true;
       scriptStartUs_ = clockUs_;
