@@ -314,6 +314,7 @@ void initgraph(int *driver, int *mode, const char * /*path*/) {
 
   if (g.open) platform::host().closeScreen();
   g.open = false;
+  platform::resetDrawingPace();
   Framebuffer &fb = screen();
   fb.width = info->width;
   fb.height = info->height;
