@@ -1,0 +1,38 @@
+// Helpers for the black-box runs of the letter activities: the real program,
+// headless, with scripted keys; the answers are read from its event log.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/headless_run.h"
+
+namespace letters_test {
+
+using testing_support::HeadlessRun;
+using testing_support::LogEvent;
+
+// Runs the program on a seed with the script (events joined by ';').
+HeadlessRun runScript(const std::vector<std::string> &script, const std::vector<std::string> &extra = {},
+                      const std::string &dataDir = "");
+
+// The script events for `count` keys, each after a wait of waitMs.
+std::vector<std::string> spacedKeys(const std::string &key, int count, int waitMs);
+
+// Clip names said, upper-cased, leaving out the welcome at start-up, from the first one after `from` (an index
+// into the log) to the end or to `to`.
+std::vector<std::string> clipsBetween(const HeadlessRun &run, size_t from = 0, size_t to = SIZE_MAX);
+// Key codes read.
+std::vector<int> keysRead(const HeadlessRun &run);
+// Log indices of the events of one kind.
+std::vector<size_t> indicesOf(const HeadlessRun &run, const std::string &ev);
+// Values of one integer field of the events of one kind.
+std::vector<int> fieldOf(const HeadlessRun &run, const std::string &ev, const std::string &field);
+
+// "open FILE" and "close" in order.
+std::vector<std::string> libraryEvents(const HeadlessRun &run);
+
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string> &b);
+
+}  // namespace letters_test

@@ -1,0 +1,72 @@
+// Press the letter game (menu item D), run headless from the menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "activity_run_support.h"
+
+namespace {
+
+using namespace letters_test;
+using Clips = std::vector<std::string>;
+
+// Keys 3 s apart: each lands while the game waits with its continue prompt,
+// so the fly-out reads it as the next letter.
+TEST(PressTheLetter, FirstKeyIsShownAsItIsAndLaterNonLettersBecomeStars) {
+  const auto run = runScript({"key d", "wait 500", "key 5", "wait 3000", "key q", "wait 3000",
+                              "key 7", "wait 3000", "key esc", "wait 3000", "key n"});
+  // A digit first is zoomed in but neither spoken nor called "not a letter";
+  // a digit later shows '*' with "oops" and "tryagain"; Esc asks, N goes on
+  // and becomes the next letter.
+  EXPECT_EQ(fieldOf(run, "letter", "code"), (std::vector<int>{'5', 'Q', '*', 'N'}));
+  EXPECT_EQ(clipsBetween(run), (Clips{"THANKYOU", "TOUCH", "TOUCH", "Q", "OOPS", "TRYAGAIN", "N"}));
+  EXPECT_EQ(keysRead(run), (std::vector<int>{'d', '5', 'q', '7', 27, 'n'}));
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(PressTheLetter, EscAsTheFirstKeyLeavesAtOnceWithoutAsking) {
+  const auto run = runScript({"key d", "key esc", "wait 500", "key z"});
+  EXPECT_TRUE(indicesOf(run, "letter").empty());
+  // The z is read by the menu, which answers it with its prompt: no exit
+  // question stood in between.
+  EXPECT_EQ(clipsBetween(run), (Clips{"THANKYOU", "MENULETTER"}));
+  const auto library = libraryEvents(run);
+  const auto game = std::find(library.begin(), library.end(), "open alphabet.slb");
+  ASSERT_LE(game + 3, library.end());
+  EXPECT_EQ(game[1], "close") << "alphabet.slb is closed on leaving";
+  EXPECT_EQ(game[2], "open banger.slb") << "for the menu's prompt";
+}
+
+TEST(PressTheLetter, TheLastKeyOfTheFlyOutWinsAndANonLetterDropsTheRest) {
+  const auto run = runScript({"key d", "wait 500", "key a", "wait 3000", "key b", "key c",
+                              "key d", "wait 3000", "key e", "key 5", "key f", "wait 3000",
+                              "key f1"});
+  EXPECT_EQ(fieldOf(run, "letter", "code"), (std::vector<int>{'A', 'D', '*', '*'}));
+  // The f behind the 5 is discarded, and so is the scan code of F1.
+  EXPECT_EQ(keysRead(run), (std::vector<int>{'d', 'a', 'b', 'c', 'd', 'e', '5', 'f', 0, 0x3B}));
+  EXPECT_EQ(clipsBetween(run), (Clips{"THANKYOU", "TOUCH", "A", "TOUCH", "D", "OOPS", "TRYAGAIN",
+                                      "OOPS", "TRYAGAIN"}));
+}
+
+TEST(PressTheLetter, PraiseFollowsTurns30And60Only) {
+  const auto run = runScript(concat({"key d", "wait 500", "key a"}, spacedKeys("b", 61, 3000)),
+                             {"--max-ms", "400000"});
+  const auto letters = indicesOf(run, "letter");
+  ASSERT_GE(letters.size(), 61u);
+  // "waytogo" comes from praise alone in this game.
+  for (size_t turn = 1; turn <= 60; ++turn) {
+    const auto clips = clipsBetween(run, letters[turn - 1], letters[turn]);
+    const bool praised = std::find(clips.begin(), clips.end(), "WAYTOGO") != clips.end();
+    EXPECT_EQ(praised, turn == 30 || turn == 60) << "turn " << turn;
+  }
+  // "touch" on turns 1, 2 and 5.
+  for (size_t turn = 1; turn <= 6; ++turn) {
+    const auto clips = clipsBetween(run, turn == 1 ? 0 : letters[turn - 2], letters[turn - 1]);
+    const bool touch = std::find(clips.begin(), clips.end(), "TOUCH") != clips.end();
+    EXPECT_EQ(touch, turn == 1 || turn == 2 || turn == 5) << "turn " << turn;
+  }
+}
+
+}  // namespace
