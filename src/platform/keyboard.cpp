@@ -81,10 +81,6 @@ int readKey() {
 
 bool keyWaiting() {
   if (somethingWaiting()) return true;
-  // Whatever was drawn before the test is shown (and its time passed) before
-  // the key is looked for, so keys arrive at the right point of an animation.
-  settleDrawing();
-  if (somethingWaiting()) return true;
   pollOwedUs += kPollCostUs;
   if (pollOwedUs >= kPollSliceUs) {
     Host &h = host();

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 
+#include "platform/draw_cost.h"
 #include "platform/framebuffer.h"
 #include "platform/host.h"
 #include "platform/hosts/hosts.h"
@@ -102,6 +103,8 @@ std::vector<LogLine> parseLogLines(const std::string &text) {
 FakeRun runFake(platform::Options options, const std::function<void()> &program) {
   options.headless = true;
   if (options.log.empty()) options.log = scratchDir() + "/log.jsonl";
+  // Drawing time owed to an earlier test's host would otherwise be paid on this one's clock.
+  platform::resetDrawingPace();
   std::string error;
   std::unique_ptr<platform::Host> host = platform::makeHeadlessHost(options, &error);
   FakeRun run;
