@@ -45,11 +45,16 @@ int flyLetter(int direction, int letterColour, int sizeBefore) {
   return lastSize;
 }
 
-void placeLetter(int x, int y, int size, int letterColour) {
+// Puts the target letter into a row and logs where: {"code", "count", "x", "y"}.
+void placeLetter(const char *row, int count, int x, int y, int size, int letterColour) {
   const char text[2] = {state().currentLetter, '\0'};
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, size);
   bgi::setcolor(letterColour);
   bgi::outtextxy(x, y, text);
+  platform::host().logEvent(
+      row, "\"code\":" + std::to_string(static_cast<unsigned char>(text[0])) + ",\"count\":" +
+               std::to_string(count) + ",\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
+               ",\"size\":" + std::to_string(size));
 }
 
 void rightAnswer(int letterColour) {
@@ -73,9 +78,7 @@ void rightAnswer(int letterColour) {
     y = 65;
     x = 30 * (f - 38);
   }
-  placeLetter(x, y, size, letterColour);
-  platform::host().logEvent("found", "\"code\":" + std::to_string(st.currentLetter) +
-                                         ",\"count\":" + std::to_string(f));
+  placeLetter("found", f, x, y, size, letterColour);
 }
 
 void wrongAnswer(int letterColour) {
@@ -93,9 +96,7 @@ void wrongAnswer(int letterColour) {
     x = 30 * (w - 19);
   }
   // The target letter goes into the row, not the key typed.
-  placeLetter(x, y, size, letterColour);
-  platform::host().logEvent("missed", "\"code\":" + std::to_string(st.currentLetter) +
-                                          ",\"count\":" + std::to_string(w));
+  placeLetter("missed", w, x, y, size, letterColour);
 }
 
 void findTurn(int turn) {
