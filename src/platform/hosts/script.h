@@ -4,7 +4,10 @@
 //   key a | key A | key 5 | key ; | key space | key esc | key enter | key f1
 //   key up | key ctrl+y | text hello (one key per character) | wait 500
 //
-// Blank lines and lines starting with '#' are skipped. Each event is given
+// Named keys: esc, enter, backspace, tab, space, f1..f12, up, down, left,
+// right, home, end, pgup, pgdn, insert, delete, ctrl+a..ctrl+z (names ignore
+// case), and semicolon, since ';' separates the events of --keys. Blank lines
+// and lines starting with '#' are skipped. Each event is given
 // the script time (ms) at which it is typed: a `wait N` moves the script clock
 // on by N ms, and events without a wait between them share one instant.
 #pragma once
