@@ -34,7 +34,6 @@
 #include "platform/image_files.h"
 #include "platform/keyboard.h"
 #include "platform/sound_generator.h"
-#include "platform/speaker_filter.h"
 #include "platform/wav_file.h"
 
 namespace platform {
@@ -108,9 +107,11 @@ class HeadlessHost final : public Host {
 
   void playLevels(const uint8_t *samples, size_t sampleBytes) override {
     if (quitting_) return;
-    // The exact tick rate (1,193,182 / 72 Hz), so the clock keeps step with
+    // 8 ticks a byte at exactly 1,193,182 / 72 ticks a second (72 timer
+    // clocks a tick), rounded to the microsecond, so the clock keeps step with
     // the audio the generator makes of the same bits.
-    const int64_t durationUs = std::llround(8.0 * static_cast<double>(sampleBytes) * 1e6 / speechTickRateHz);
+    const int64_t timerClocks = static_cast<int64_t>(sampleBytes) * 8 * 72;
+    const int64_t durationUs = (timerClocks * 1'000'000 + 1193182 / 2) / 1193182;
     if (audio_) audio_->levels(clockUs_, samples, sampleBytes);
     // Keys typed during the clip are held back and land in the buffer, in
     // order, as if the keyboard interrupt had been masked meanwhile.
