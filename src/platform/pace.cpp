@@ -22,7 +22,7 @@ namespace {
 // over the whole 640x350 screen is a few milliseconds. The filled ellipse
 // goes through the general span filler, which pays a set-up for every row
 // and a masked write per pixel; with these figures the reward burst of 51
-// ellipses (radii 9n x 5n, n = 50..0) takes about 1.4 seconds. Text walks
+// ellipses (radii 9n x 5n, n = 50..0) takes about 1.3 seconds. Text walks
 // every cell of each scaled glyph: a size-3 character is about 0.3 ms, so a
 // kaleidoscope step of four of them is about 1.4 ms.
 constexpr double kCallUs = 8.0;             // entering any primitive

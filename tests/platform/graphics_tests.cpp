@@ -425,6 +425,38 @@ INSTANTIATE_TEST_SUITE_P(
                       JustifyCase{CENTER_TEXT, BOTTOM_TEXT, -16, -16},
                       JustifyCase{RIGHT_TEXT, BOTTOM_TEXT, -32, -16}));
 
+TEST_F(Graphics, VerticalTextReadsUpwards) {
+  settextstyle(DEFAULT_FONT, VERT_DIR, 2);
+  setcolor(WHITE);
+  outtextxy(100, 50, "\xDB\xDB");  // one cell wide, two cells tall
+  EXPECT_EQ(inkBox(), (Box{100, 50, 115, 81}));
+  EXPECT_EQ(countColour(WHITE), 16 * 32);
+  cleardevice();
+  outtextxy(100, 50, "-");  // the dash turns into an upright bar
+  const Box dash = inkBox();
+  EXPECT_GT(dash.bottom - dash.top, dash.right - dash.left);
+}
+
+TEST_F(Graphics, HostsSeeEveryChangeThroughTheGeneration) {
+  uint64_t last = screen().generation;
+  auto changed = [&last] {
+    const bool c = screen().generation != last;
+    last = screen().generation;
+    return c;
+  };
+  putpixel(5, 5, RED);
+  EXPECT_TRUE(changed());
+  line(0, 0, 10, 10);
+  EXPECT_TRUE(changed());
+  outtextxy(50, 50, "A");
+  EXPECT_TRUE(changed());
+  clearviewport();
+  EXPECT_TRUE(changed());
+  setviewport(10, 10, 20, 20, 1);
+  line(30, 30, 40, 40);  // wholly clipped: nothing to present
+  EXPECT_FALSE(changed());
+}
+
 TEST_F(Graphics, TextStyleKeepsTheBitmapFontAndClampsTheSize) {
   settextstyle(TRIPLEX_FONT, HORIZ_DIR, 4);
   textsettingstype t;
