@@ -151,13 +151,14 @@ class WindowHost final : public Host {
   }
 
   void closeScreen() override {
+    if (!window_) return;
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    SDL_DestroyWindow(window_);
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
-    SDL_ShowCursor(SDL_ENABLE);
+    if (!options_.window) SDL_ShowCursor(SDL_ENABLE);
   }
 
   void finish(int exitStatus) override { shutdown(); }
@@ -324,6 +325,8 @@ class WindowHost final : public Host {
   }
 
   void shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
     if (audioDevice_) {
       SDL_CloseAudioDevice(audioDevice_);  // waits for a running callback
       audioDevice_ = 0;
@@ -333,6 +336,7 @@ class WindowHost final : public Host {
   }
 
   Options options_;
+  bool shutDown_ = false;
   std::chrono::steady_clock::time_point start_;
   KeyTranslator keys_;
 

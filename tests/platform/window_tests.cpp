@@ -1,0 +1,253 @@
+// The window host: key translation to PC keys, the letterboxed picture, and
+// the host itself on SDL's offscreen video and dummy audio drivers (events
+// pushed into SDL's queue stand for the user).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/framebuffer.h"
+#include "platform/hosts/hosts.h"
+#include "platform/hosts/window_keys.h"
+#include "platform/hosts/window_picture.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+using platform::KeyStroke;
+using platform::KeyTranslator;
+
+std::vector<std::pair<int, int>> codes(const std::vector<KeyStroke> &keys) {
+  std::vector<std::pair<int, int>> out;
+  for (const KeyStroke &k : keys) out.emplace_back(k.ascii, k.scan);
+  return out;
+}
+
+std::pair<int, int> codes(const std::optional<KeyStroke> &k) {
+  return k ? std::pair<int, int>(k->ascii, k->scan) : std::pair<int, int>(-1, -1);
+}
+
+struct KeyDownCase {
+  SDL_Keycode sym;
+  uint16_t mod;
+  int ascii, scan;  // -1: no key from the key press (its text event gives it)
+};
+
+// Character codes and scan codes of the PC keyboard (scan code set 1, as the
+// BIOS reports them).
+TEST(WindowKeys, KeysWithoutTextGiveTheirPcCodes) {
+  const KeyDownCase cases[] = {
+      {SDLK_ESCAPE, 0, 27, 0x01},       {SDLK_RETURN, 0, 13, 0x1C},      {SDLK_KP_ENTER, 0, 13, 0x1C},
+      {SDLK_BACKSPACE, 0, 8, 0x0E},     {SDLK_TAB, 0, 9, 0x0F},          {SDLK_TAB, KMOD_LSHIFT, 0, 0x0F},
+      {SDLK_RETURN, KMOD_LCTRL, 10, 0x1C},
+      {SDLK_UP, 0, 0, 0x48},            {SDLK_DOWN, 0, 0, 0x50},         {SDLK_LEFT, 0, 0, 0x4B},
+      {SDLK_RIGHT, 0, 0, 0x4D},         {SDLK_HOME, 0, 0, 0x47},         {SDLK_END, 0, 0, 0x4F},
+      {SDLK_PAGEUP, 0, 0, 0x49},        {SDLK_PAGEDOWN, 0, 0, 0x51},     {SDLK_INSERT, 0, 0, 0x52},
+      {SDLK_DELETE, 0, 0, 0x53},        {SDLK_F1, 0, 0, 0x3B},           {SDLK_F5, 0, 0, 0x3F},
+      {SDLK_F10, 0, 0, 0x44},           {SDLK_F11, 0, 0, 0x85},          {SDLK_F12, 0, 0, 0x86},
+      {SDLK_KP_8, 0, 0, 0x48},          {SDLK_KP_0, 0, 0, 0x52},         {SDLK_KP_PERIOD, 0, 0, 0x53},
+      {SDLK_KP_8, KMOD_NUM, -1, -1},  // Num Lock on: the keypad types a digit
+      {SDLK_a, KMOD_LCTRL, 1, 0x1E},    {SDLK_y, KMOD_RCTRL, 25, 0x15},  {SDLK_z, KMOD_LCTRL, 26, 0x2C},
+      {SDLK_a, 0, -1, -1},              {SDLK_a, KMOD_LSHIFT, -1, -1},   {SDLK_SPACE, 0, -1, -1},
+      {SDLK_LSHIFT, KMOD_LSHIFT, -1, -1}, {SDLK_CAPSLOCK, 0, -1, -1},
+  };
+  for (const auto &c : cases) {
+    KeyTranslator t;
+    EXPECT_EQ(codes(t.keyDown(c.sym, c.mod)), std::make_pair(c.ascii, c.scan))
+        << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+  }
+}
+
+TEST(WindowKeys, TextGivesPrintableCharactersWithTheirUsScanCodes) {
+  KeyTranslator t;
+  EXPECT_EQ(codes(t.text("a")), (std::vector<std::pair<int, int>>{{'a', 0x1E}}));
+  EXPECT_EQ(codes(t.text("Q")), (std::vector<std::pair<int, int>>{{'Q', 0x10}}));
+  EXPECT_EQ(codes(t.text(" ")), (std::vector<std::pair<int, int>>{{' ', 0x39}}));
+  EXPECT_EQ(codes(t.text("1!0)")), (std::vector<std::pair<int, int>>{{'1', 0x02}, {'!', 0x02}, {'0', 0x0B}, {')', 0x0B}}));
+  EXPECT_EQ(codes(t.text("mM,<")), (std::vector<std::pair<int, int>>{{'m', 0x32}, {'M', 0x32}, {',', 0x33}, {'<', 0x33}}));
+  EXPECT_EQ(codes(t.text("/?\\|`~")),
+            (std::vector<std::pair<int, int>>{{'/', 0x35}, {'?', 0x35}, {'\\', 0x2B}, {'|', 0x2B}, {'`', 0x29}, {'~', 0x29}}));
+  EXPECT_EQ(codes(t.text("[]{};':\"-=_+")),
+            (std::vector<std::pair<int, int>>{{'[', 0x1A}, {']', 0x1B}, {'{', 0x1A}, {'}', 0x1B}, {';', 0x27}, {'\'', 0x28},
+                                              {':', 0x27}, {'"', 0x28}, {'-', 0x0C}, {'=', 0x0D}, {'_', 0x0C}, {'+', 0x0D}}));
+  // Every letter: the three letter rows of the PC keyboard.
+  const char *rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  const int firsts[] = {0x10, 0x1E, 0x2C};
+  for (int r = 0; r < 3; ++r)
+    for (int i = 0; rows[r][i]; ++i) EXPECT_EQ(platform::usScanCode(rows[r][i]), firsts[r] + i) << rows[r][i];
+}
+
+TEST(WindowKeys, TextWithoutAPcKeyIsDropped) {
+  KeyTranslator t;
+  EXPECT_TRUE(t.text("\xC3\xA9").empty());          // é
+  EXPECT_TRUE(t.text("\xE2\x82\xAC").empty());      // €
+  EXPECT_EQ(codes(t.text("a\xC3\xA9z")), (std::vector<std::pair<int, int>>{{'a', 0x1E}, {'z', 0x2C}}));
+  EXPECT_TRUE(t.text("\x7F").empty());
+}
+
+// Ctrl+Y is the control code 25 alone: a text event for the same chord (some
+// systems send one) must not add a 'y'.
+TEST(WindowKeys, CtrlChordGivesOnlyItsControlCode) {
+  KeyTranslator t;
+  EXPECT_EQ(codes(t.keyDown(SDLK_y, KMOD_LCTRL)), std::make_pair(25, 0x15));
+  EXPECT_TRUE(t.text("y").empty());
+  t.keyUp(0);  // Ctrl released
+  EXPECT_EQ(codes(t.text("y")), (std::vector<std::pair<int, int>>{{'y', 0x15}}));
+}
+
+struct RectCase {
+  int windowW, windowH;
+  platform::PictureRect expected;
+};
+
+TEST(WindowPicture, LargestCentredFourByThree) {
+  const RectCase cases[] = {
+      {1280, 960, {0, 0, 1280, 960}},    // exactly 4:3
+      {1920, 1080, {240, 0, 1440, 1080}}, // wide: bars left and right
+      {1280, 1024, {0, 32, 1280, 960}},   // tall: bars above and below
+      {641, 480, {0, 0, 640, 480}},       // odd spare pixel goes right
+      {100, 1000, {0, 462, 100, 75}},
+      {0, 480, {0, 0, 0, 0}},
+  };
+  for (const auto &c : cases) {
+    const platform::PictureRect r = platform::pictureRect(c.windowW, c.windowH);
+    EXPECT_EQ(std::tie(r.x, r.y, r.w, r.h), std::tie(c.expected.x, c.expected.y, c.expected.w, c.expected.h))
+        << c.windowW << "x" << c.windowH;
+  }
+}
+
+// The host itself, on drivers that need no display or sound card.
+class WindowHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::typeAhead().clear();
+    options.window = true;
+    std::string error;
+    host = platform::makeWindowHost(options, &error);
+    ASSERT_TRUE(host) << error;
+    platform::setHost(host.get());
+    fb = &platform::screen();
+    fb->width = 640;
+    fb->height = 350;
+    fb->colours = 16;
+    fb->pixels.assign(640 * 350, 0);
+    ++fb->generation;
+    if (!host->openScreen()) GTEST_SKIP() << "SDL offscreen video not available";
+  }
+  void TearDown() override {
+    if (host) {
+      host->closeScreen();
+      host->finish(0);
+    }
+    platform::setHost(nullptr);
+    platform::typeAhead().clear();
+    fb->width = fb->height = 0;
+    fb->pixels.clear();
+  }
+
+  static void pushKey(SDL_Keycode sym, uint16_t mod, const char *text) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+    if (text) {
+      SDL_Event t{};
+      t.type = SDL_TEXTINPUT;
+      SDL_strlcpy(t.text.text, text, sizeof t.text.text);
+      SDL_PushEvent(&t);
+    }
+  }
+
+  platform::Options options;
+  std::unique_ptr<platform::Host> host;
+  platform::Framebuffer *fb = nullptr;
+};
+
+TEST_F(WindowHost, KeysReachTheTypeAheadBufferAndWakeAKeyWait) {
+  pushKey(SDLK_h, 0, "h");
+  pushKey(SDLK_ESCAPE, 0, nullptr);
+  pushKey(SDLK_F1, 0, nullptr);
+  pushKey(SDLK_c, KMOD_LCTRL, nullptr);
+  host->waitUntil(INT64_MAX, true);  // returns: keys are waiting
+  auto &keys = platform::typeAhead();
+  ASSERT_EQ(keys.size(), 4);
+  EXPECT_EQ(keys.pop().ascii, 'h');
+  EXPECT_EQ(keys.pop().ascii, 27);
+  const KeyStroke f1 = keys.pop();
+  EXPECT_EQ(std::make_pair(int(f1.ascii), int(f1.scan)), std::make_pair(0, 0x3B));
+  EXPECT_EQ(keys.pop().ascii, 3);
+}
+
+TEST_F(WindowHost, WaitLastsUntilItsDeadline) {
+  const int64_t start = host->nowUs();
+  host->waitUntil(start + 30000, true);  // no key comes
+  EXPECT_GE(host->nowUs(), start + 30000);
+  // A wait whose deadline has passed returns at once, even when keys wait.
+  pushKey(SDLK_a, 0, "a");
+  host->waitUntil(0, false);
+  EXPECT_EQ(platform::typeAhead().size(), 1);
+}
+
+TEST_F(WindowHost, ClosingTheWindowOrQuittingEndsTheRun) {
+  for (int kind : {0, 1}) {
+    SDL_Event e{};
+    if (kind == 0) {
+      e.type = SDL_QUIT;
+    } else {
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_CLOSE;
+    }
+    SDL_PushEvent(&e);
+    EXPECT_THROW(host->waitUntil(INT64_MAX, true), platform::QuitRequest) << kind;
+  }
+}
+
+// A clip holds the caller for 8 ticks a byte; keys typed meanwhile are kept
+// for after it.
+TEST_F(WindowHost, ClipBlocksForItsLengthAndKeepsKeysForAfter) {
+  std::vector<uint8_t> clip(1036, 0xAA);  // 8,288 ticks: 0.5001 s
+  pushKey(SDLK_b, 0, "b");
+  const int64_t start = host->nowUs();
+  host->playLevels(clip.data(), clip.size());
+  const int64_t took = host->nowUs() - start;
+  EXPECT_GE(took, 500130);
+  EXPECT_LT(took, 500130 + 250000);  // generous: only a gross overrun is a fault
+  ASSERT_EQ(platform::typeAhead().size(), 1);
+  EXPECT_EQ(platform::typeAhead().pop().ascii, 'b');
+
+  const int64_t before = host->nowUs();
+  host->playLevels(clip.data(), 0);  // an empty clip takes no time
+  EXPECT_LT(host->nowUs() - before, 100000);
+}
+
+TEST_F(WindowHost, RunsSilentWithoutAnAudioDevice) {
+  host->finish(0);
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  std::string error;
+  host = platform::makeWindowHost(options, &error);
+  ASSERT_TRUE(host);
+  platform::setHost(host.get());
+  host->speakerTone(440);
+  std::vector<uint8_t> clip(207, 0x55);  // 0.1 s
+  const int64_t start = host->nowUs();
+  host->playLevels(clip.data(), clip.size());
+  EXPECT_GE(host->nowUs() - start, 99900);
+  host->speakerOff();
+}
+
+TEST_F(WindowHost, DisplayIsVgaUnlessChosen) {
+  EXPECT_EQ(host->display(), platform::Display::Vga);
+  options.display = platform::Display::Herc;
+  host->finish(0);
+  std::string error;
+  host = platform::makeWindowHost(options, &error);
+  platform::setHost(host.get());
+  EXPECT_EQ(host->display(), platform::Display::Herc);
+}
+
+}  // namespace
