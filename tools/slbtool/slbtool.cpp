@@ -124,7 +124,11 @@ int extract(const std::string &path, const std::string &clip, const std::string 
   // its file name matched without regard to case, the clip name cut to 40
   // characters and upper-cased.
   const fs::path lib(path);
-  platform::setDataDir(lib.has_parent_path() ? lib.parent_path().string() : ".");
+  platform::setDataDir(".");
+  std::string folder = ".";
+  if (lib.has_parent_path() && platform::resolveDosPath(lib.parent_path().c_str(), &folder) != 0)
+    return fail(path + ": no such folder");
+  platform::setDataDir(folder);
   if (const int16_t r = engineOpen(lib.filename().string()))
     return fail(path + ": " + describeResult(r) + " (" + std::to_string(r) + ")");
   if (const int16_t r = engineLoad(clip))
