@@ -29,8 +29,11 @@ TEST(Menu, ColourLayoutOnVga) {
   // Screen in light grey, but the last column is outside the viewport's bar.
   EXPECT_EQ(f.at(638, 200), 7);
   EXPECT_EQ(countColour(f, 639, 0, 639, 349, 0), 350);
-  // Double rule under the title, black, from x 5 to 633 at y 25 and 26.
-  EXPECT_EQ(countColour(f, 5, 25, 633, 26, 0), 2 * 629);
+  // Double rule under the title, black, from x 5 to 633 at y 25 and 26 (the
+  // outer frame, drawn after it, covers x 5..7 and 632..633).
+  EXPECT_EQ(countColour(f, 8, 25, 631, 26, 0), 2 * 624);
+  EXPECT_EQ(f.at(4, 25), 7);
+  EXPECT_EQ(f.at(635, 26), 7);
   // Raised outer frame: white top-left, dark grey bottom-right, 3 rings.
   EXPECT_EQ(f.at(300, 5), 15);
   EXPECT_EQ(f.at(300, 7), 15);
@@ -84,7 +87,7 @@ TEST(Menu, ShortLayoutOnCga) {
   EXPECT_EQ(f.at(500, 175), 1);
   EXPECT_EQ(f.at(500, 120), 1);
   // Rule at y = 20, 21 in white.
-  EXPECT_EQ(countColour(f, 5, 20, 633, 21, 1), 2 * 629);
+  EXPECT_EQ(countColour(f, 6, 20, 632, 21, 1), 2 * 627);
 }
 
 TEST(Menu, HerculesPanelsStartAt509) {
@@ -114,10 +117,11 @@ TEST(Menu, WelcomeThenPromptsThanksAndExit) {
                                              "MENULETTER", "THANKYOU"};
   EXPECT_EQ(run.clips(), expected);
   const auto keys = run.events("key");
-  ASSERT_EQ(keys.size(), 6u) << "z, 7, the F1 0, f, esc, y";
+  ASSERT_EQ(keys.size(), 7u) << "z, 7, F1 as 0 and its scan code (read and dropped), f, esc, y";
   EXPECT_EQ(keys[2].num("code"), 0);
-  EXPECT_EQ(keys[4].num("code"), 27);
-  EXPECT_EQ(keys[5].num("code"), 'y');
+  EXPECT_EQ(keys[3].num("code"), 0x3B);
+  EXPECT_EQ(keys[5].num("code"), 27);
+  EXPECT_EQ(keys[6].num("code"), 'y');
   // The way out: banger.slb opened and closed for the exit entry, then
   // half a second, then the end with status 0.
   ASSERT_GE(run.log.size(), 4u);
@@ -158,12 +162,19 @@ TEST(ExitQuestion, NoKeepsTheMenuExactlyAndAnyKeyButYStays) {
 
 TEST(ExitQuestion, BoxInTheMiddleOfTheScreen) {
   const HeadlessRun run = runHeadless({"--keys", "key esc"});
+  const HeadlessRun plain = runHeadless({});
   const auto &f = run.frame;
   const int cx = 319, cy = 174;
+  int changedOutside = 0;
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x)
+      if ((x < cx - 150 || x > cx + 150 || y < cy - 20 || y > cy + 20) &&
+          f.at(x, y) != plain.frame.at(x, y))
+        ++changedOutside;
+  EXPECT_EQ(changedOutside, 0);
   EXPECT_EQ(f.at(cx - 139, cy - 14), 2) << "green box";
   EXPECT_EQ(f.at(cx + 145, cy + 14), 8) << "shadow";
   EXPECT_EQ(f.at(cx - 137, cy), 15) << "white rectangle";
-  EXPECT_EQ(f.at(cx - 150, cy + 20), f.at(cx - 152, cy + 20)) << "nothing drawn outside the saved area";
   // Question text in white, centred: 28 characters, 224 pixels wide.
   EXPECT_GT(countColour(f, cx - 112, cy - 4, cx + 112, cy + 4, 15), 100);
   EXPECT_EQ(countColour(f, cx - 135, cy - 4, cx - 114, cy + 4, 15), 0);
