@@ -1,0 +1,125 @@
+// Cost of speech: expanding a typical packed clip, packing one (the tools),
+// loading a clip through the engine from a library file (directory search,
+// reads, expansion), and a whole say through the headless host.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/dosfile.h"
+#include "platform/hosts/hosts.h"
+#include "platform/speaker_filter.h"
+#include "speech/slb_engine.h"
+#include "speech/slb_format.h"
+#include "speech/slb_writer.h"
+#include "speech/speech.h"
+
+namespace {
+
+// About a second of speech-like 1-bit samples: a first-order sigma-delta of
+// a voiced sound (a few harmonics under a slow envelope), with quiet gaps.
+std::vector<uint8_t> speechLikeClip(double seconds = 1.0) {
+  const size_t ticks = size_t(seconds * platform::speechTickRateHz) / 8 * 8;
+  std::vector<uint8_t> out(ticks / 8, 0);
+  double acc = 0;
+  for (size_t i = 0; i < ticks; ++i) {
+    const double t = double(i) / platform::speechTickRateHz;
+    const double envelope = std::max(0.0, std::sin(2 * M_PI * 2.5 * t));
+    const double x = envelope * (0.5 * std::sin(2 * M_PI * 140 * t) + 0.3 * std::sin(2 * M_PI * 700 * t) +
+                                 0.2 * std::sin(2 * M_PI * 1900 * t));
+    const int bit = acc + x >= 0 ? 1 : 0;
+    acc += x - (bit ? 1 : -1);
+    if (envelope == 0) acc = 0;
+    if (bit) out[i / 8] |= uint8_t(0x80 >> (i % 8));
+  }
+  return out;
+}
+
+void BM_ExpandTypicalClip(benchmark::State &state) {
+  const owl::slb::PackedClip packed = owl::slb::packClip(speechLikeClip());
+  std::vector<uint8_t> out(owl::slb::bufferBytes);
+  for (auto _ : state) {
+    const auto x = owl::slb::expandClip(packed.method, packed.data.data(), packed.data.size(), out.data());
+    benchmark::DoNotOptimize(x.sampleBytes);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(packed.data.size()));
+  state.counters["method"] = packed.method;
+  state.counters["packed"] = double(packed.data.size());
+}
+
+void BM_PackTypicalClip(benchmark::State &state) {
+  const std::vector<uint8_t> clip = speechLikeClip();
+  for (auto _ : state) benchmark::DoNotOptimize(owl::slb::packClip(clip).data.size());
+}
+
+// A library like alphabet.slb: 64 clips of about half a second; the clip
+// looked up is the last in the directory.
+class LibraryFile {
+ public:
+  LibraryFile() {
+    dir_ = std::filesystem::temp_directory_path() / ("owl-speech-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    std::vector<owl::SlbClip> clips;
+    const std::vector<uint8_t> clip = speechLikeClip(0.5);
+    for (int i = 0; i < 64; ++i) clips.push_back({"CLIP" + std::to_string(i), clip});
+    const auto bytes = owl::buildSoundLibrary(clips);
+    std::ofstream(dir_ / "alphabet.slb", std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    platform::setDataDir(dir_.string());
+  }
+  ~LibraryFile() { std::filesystem::remove_all(dir_); }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+void BM_LoadClipThroughEngine(benchmark::State &state) {
+  LibraryFile library;
+  auto &rb = owl::speechRequestBlock();
+  rb.name = "alphabet.slb";
+  owl::slbOpen();
+  std::vector<uint8_t> packed(owl::slb::bufferBytes), samples(owl::slb::bufferBytes);
+  for (auto _ : state) {
+    rb.name = "clip63";
+    rb.packedSegment = packed.data();
+    rb.sampleSegment = samples.data();
+    owl::slbLoadClip();
+    if (rb.result != 0) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(rb.sampleLength);
+  }
+  owl::slbClose();
+}
+
+void BM_SayClipHeadless(benchmark::State &state) {
+  LibraryFile library;
+  platform::Options options;
+  options.headless = true;
+  options.maxMs = INT64_MAX / 1000;
+  std::string error;
+  auto host = platform::makeHeadlessHost(options, &error);
+  if (!host) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  platform::setHost(host.get());
+  owl::allocateSpeechBuffers();
+  owl::openSoundLibrary("alphabet.slb");
+  for (auto _ : state) owl::sayClip("clip63");
+  owl::closeSoundLibrary();
+  owl::releaseSpeechBuffers();
+  platform::setHost(nullptr);
+}
+
+BENCHMARK(BM_ExpandTypicalClip);
+BENCHMARK(BM_PackTypicalClip);
+BENCHMARK(BM_LoadClipThroughEngine);
+BENCHMARK(BM_SayClipHeadless);
+
+}  // namespace
+
+BENCHMARK_MAIN();
