@@ -141,7 +141,6 @@ int runProgram() {
     leaveProgram(true);
   } catch (const platform::QuitRequest &) {
     platform::nosound();
-    closeSoundLibrary();
     leaveProgram(false);
   }
   return 0;
