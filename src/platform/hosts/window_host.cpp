@@ -311,7 +311,9 @@ class WindowHost final : public Host {
     const int64_t remainUs = wakeUs - nowUs();
     if (remainUs <= 0) return;
     if (remainUs >= 1000) {
-      const int ms = int(std::min<int64_t>(remainUs / 1000, 1000));
+      // Capped so that a quit signal (which SDL only notices when events are
+      // next pumped) is acted on promptly.
+      const int ms = int(std::min<int64_t>(remainUs / 1000, 200));
       if (window_) {
         SDL_WaitEventTimeout(nullptr, ms);
       } else {
