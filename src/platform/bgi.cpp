@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <climits>
 
 #include "platform/draw_cost.h"
 #include "platform/font8x8.h"
@@ -124,6 +124,9 @@ class Painter {
   }
 
   long written() const { return written_; }
+  // The rows that can show, in viewport coordinates.
+  long firstRow() const { return clip_.y0 - oy_; }
+  long lastRow() const { return clip_.y1 - oy_; }
 
  private:
   Framebuffer &fb_;
@@ -174,32 +177,31 @@ void lineAndCharge(long x1, long y1, long x2, long y2) {
   platform::chargeLine(written);
 }
 
-// Half widths of an ellipse, row by row from the centre row (dy = 0) out to
-// dy = ry. Measuring against ry + 0.5 gives the top and bottom rows a short
-// flat run instead of a lone pixel, as a midpoint-drawn ellipse has.
-std::vector<long> ellipseHalfWidths(long rx, long ry) {
-  std::vector<long> w(static_cast<size_t>(ry) + 1);
-  const double outer = static_cast<double>(ry) + 0.5;
-  for (long dy = 0; dy <= ry; ++dy) {
-    const double t = static_cast<double>(dy) / outer;
-    w[static_cast<size_t>(dy)] = std::lround(std::floor(rx * std::sqrt(std::max(0.0, 1.0 - t * t)) + 0.5));
-  }
-  return w;
+// Half width of the row dy rows above or below an ellipse's centre.
+// Measuring against ry + 0.5 gives the top and bottom rows a short flat run
+// instead of a lone pixel, as a midpoint-drawn ellipse has.
+long ellipseHalfWidth(long rx, long ry, long dy) {
+  const double t = static_cast<double>(dy) / (static_cast<double>(ry) + 0.5);
+  return std::lround(std::floor(static_cast<double>(rx) * std::sqrt(std::max(0.0, 1.0 - t * t)) + 0.5));
+}
+
+// Calls f(y, dy) for each row of an ellipse that the painter can show, so a
+// huge ellipse costs no more than the screen's height.
+template <typename F>
+void forEllipseRows(const Painter &p, long cy, long ry, F f) {
+  const long y0 = std::max(cy - ry, p.firstRow()), y1 = std::min(cy + ry, p.lastRow());
+  for (long y = y0; y <= y1; ++y) f(y, std::labs(y - cy));
 }
 
 // The outline: on each row the run from the next row out to this row's
 // half width, so that the curve is closed also where it is flat.
-void ellipseOutline(Painter &p, long cx, long cy, const std::vector<long> &w, uint8_t colour) {
-  const long ry = static_cast<long>(w.size()) - 1;
-  for (long dy = 0; dy <= ry; ++dy) {
-    const long hw = w[static_cast<size_t>(dy)];
-    const long from = dy < ry ? std::min(w[static_cast<size_t>(dy) + 1] + 1, hw) : 0;
-    for (long yy : {cy - dy, cy + dy}) {
-      p.span(yy, cx + from, cx + hw, colour);
-      if (hw > 0) p.span(yy, cx - hw, cx - std::max(from, 1L), colour);
-      if (dy == 0) break;
-    }
-  }
+void ellipseOutline(Painter &p, long cx, long cy, long rx, long ry, uint8_t colour) {
+  forEllipseRows(p, cy, ry, [&](long y, long dy) {
+    const long hw = ellipseHalfWidth(rx, ry, dy);
+    const long from = dy < ry ? std::min(ellipseHalfWidth(rx, ry, dy + 1) + 1, hw) : 0;
+    p.span(y, cx + from, cx + hw, colour);
+    if (hw > 0) p.span(y, cx - hw, cx - std::max(from, 1L), colour);
+  });
 }
 
 struct ModeInfo {
@@ -477,7 +479,7 @@ void circle(int x, int y, int radius) {
   long pixels = 0;
   {
     Painter p;
-    ellipseOutline(p, x, y, ellipseHalfWidths(radius, ry), static_cast<uint8_t>(g.colour));
+    ellipseOutline(p, x, y, radius, ry, static_cast<uint8_t>(g.colour));
     pixels = p.written();
   }
   platform::chargeLine(pixels);
@@ -485,20 +487,19 @@ void circle(int x, int y, int radius) {
 
 void fillellipse(int x, int y, int xradius, int yradius) {
   const long rx = std::labs(xradius), ry = std::labs(yradius);
-  const std::vector<long> w = ellipseHalfWidths(rx, ry);
   const uint8_t fill = static_cast<uint8_t>(g.fillPattern == EMPTY_FILL ? 0 : g.fillColour);
   long rows = 0, fillPixels = 0, outlinePixels = 0;
   {
     Painter inside;
-    for (long dy = -ry; dy <= ry; ++dy) {
-      const long hw = w[static_cast<size_t>(std::labs(dy))];
-      rows += inside.span(y + dy, x - hw, x + hw, fill) ? 1 : 0;
-    }
+    forEllipseRows(inside, y, ry, [&](long row, long dy) {
+      const long hw = ellipseHalfWidth(rx, ry, dy);
+      rows += inside.span(row, x - hw, x + hw, fill) ? 1 : 0;
+    });
     fillPixels = inside.written();
   }
   {
     Painter outline;  // drawn over the inside, in the drawing colour
-    ellipseOutline(outline, x, y, w, static_cast<uint8_t>(g.colour));
+    ellipseOutline(outline, x, y, rx, ry, static_cast<uint8_t>(g.colour));
     outlinePixels = outline.written();
   }
   platform::chargeEllipse(rows, fillPixels, outlinePixels);
@@ -590,9 +591,25 @@ void outtextxy(int x, int y, const char *text) {
   platform::chargeText(len, len * cell * cell);
 }
 
+namespace {
+
+// The image head holds width - 1 and height - 1 in 16 bits each, and the
+// whole image must be countable by imagesize; larger rectangles are refused.
+constexpr unsigned long long kMaxImageSide = 65536;
+
+bool imageFits(unsigned long long w, unsigned long long h) {
+  return w <= kMaxImageSide && h <= kMaxImageSide && 4 + w * h <= UINT_MAX;
+}
+
+}  // namespace
+
 unsigned imagesize(int left, int top, int right, int bottom) {
-  const unsigned long w = static_cast<unsigned long>(std::labs(static_cast<long>(right) - left)) + 1;
-  const unsigned long h = static_cast<unsigned long>(std::labs(static_cast<long>(bottom) - top)) + 1;
+  const unsigned long long w = static_cast<unsigned long long>(std::llabs(static_cast<long long>(right) - left)) + 1;
+  const unsigned long long h = static_cast<unsigned long long>(std::llabs(static_cast<long long>(bottom) - top)) + 1;
+  if (!imageFits(w, h)) {
+    g.result = grError;
+    return 0;  // getimage stores nothing for such a rectangle
+  }
   return static_cast<unsigned>(4 + w * h);
 }
 
@@ -600,16 +617,21 @@ void getimage(int left, int top, int right, int bottom, void *bitmap) {
   if (!bitmap) return;
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
-  const long w = static_cast<long>(right) - left + 1, h = static_cast<long>(bottom) - top + 1;
+  const long long w = static_cast<long long>(right) - left + 1, h = static_cast<long long>(bottom) - top + 1;
+  if (!imageFits(static_cast<unsigned long long>(w), static_cast<unsigned long long>(h))) {
+    g.result = grError;
+    return;
+  }
   auto *out = static_cast<uint8_t *>(bitmap);
   out[0] = static_cast<uint8_t>((w - 1) & 0xFF);
   out[1] = static_cast<uint8_t>(((w - 1) >> 8) & 0xFF);
   out[2] = static_cast<uint8_t>((h - 1) & 0xFF);
   out[3] = static_cast<uint8_t>(((h - 1) >> 8) & 0xFF);
   uint8_t *px = out + 4;
-  for (long y = 0; y < h; ++y)
-    for (long x = 0; x < w; ++x) *px++ = static_cast<uint8_t>(getpixel(static_cast<int>(left + x), static_cast<int>(top + y)));
-  platform::chargeImage(w * h);
+  for (long long y = 0; y < h; ++y)
+    for (long long x = 0; x < w; ++x)
+      *px++ = static_cast<uint8_t>(getpixel(static_cast<int>(left + x), static_cast<int>(top + y)));
+  platform::chargeImage(static_cast<long>(w * h));
 }
 
 void putimage(int left, int top, const void *bitmap, int op) {

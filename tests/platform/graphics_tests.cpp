@@ -515,6 +515,17 @@ TEST_F(Graphics, XorPutTwiceLeavesTheScreenAsItWas) {
   EXPECT_EQ(screen().pixels, before);
 }
 
+TEST_F(Graphics, ImagesTooBigForTheirHeadAreRefusedNotOverrun) {
+  EXPECT_EQ(imagesize(0, 0, 65535, 0), 4u + 65536u);
+  EXPECT_EQ(imagesize(0, 0, 65536, 0), 0u);  // width - 1 no longer fits 16 bits
+  EXPECT_EQ(imagesize(0, 0, 65535, 65535), 0u);  // more bytes than the size can count
+  uint8_t guard[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  getimage(0, 0, 65536, 0, guard);
+  EXPECT_EQ(guard[0], 1);
+  EXPECT_EQ(guard[7], 8);
+  graphresult();
+}
+
 // ---------------------------------------------------------------- ellipses
 
 TEST_F(Graphics, FillellipseFillsFirstThenOutlinesInTheDrawingColour) {
