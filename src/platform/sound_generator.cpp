@@ -29,8 +29,9 @@ constexpr double outputGain = 0.4 * 32767.0;
 // The resampler works in blocks; rendering keeps this much sound in hand so
 // that every render can return exactly the samples up to its time. Sound
 // therefore comes out this much later than its time, in the device and in the
-// audio file alike.
-constexpr int64_t outputDelayUs = 8000;
+// audio file alike. The blocks hold up to 6.1 ms of sound for outputs of
+// 22.05 to 48 kHz, and up to 12.1 ms at other rates (8 kHz the worst).
+int64_t outputDelayUs(int rateHz) { return rateHz >= 22050 && rateHz <= 48000 ? 8000 : 14000; }
 
 // A stream rises from silence and falls back to it over this many ticks (about
 // 2 ms, raised cosine). Our clips begin and end on the 1010 pattern, which the
@@ -98,7 +99,7 @@ struct SoundGenerator::Impl {
     runtime.log2_large_dft_size = 8;
     resampler = soxr_create(speechTickRateHz, rate, 1, &error, &io, &quality, &runtime);
     if (error) resampler = nullptr;  // rendered as silence
-    delaySamples = outputDelayUs * rate / 1000000;
+    delaySamples = outputDelayUs(rate) * rate / 1000000;
     for (int i = 0; i < fadeTicks; ++i) fade[i] = 0.5 - 0.5 * std::cos(M_PI * (i + 0.5) / fadeTicks);
   }
 

@@ -70,22 +70,31 @@ std::vector<uint8_t> bytesOf(size_t n, uint8_t value) { return std::vector<uint8
 // Speech tick count to microseconds.
 int64_t ticksUs(double ticks) { return int64_t(ticks * 1e6 / tickRate); }
 
+// Each render hands out exactly the samples up to its time, at any output
+// rate, whether asked for a whole run at once or in a device's small pieces.
 TEST(SoundGenerator, RendersExactlyTheSamplesUpToEachTime) {
+  std::vector<uint8_t> clip(4000);
+  uint32_t x = 7;
+  for (auto &b : clip) b = uint8_t((x = x * 1103515245u + 12345u) >> 24);
+  for (int outRate : {8000, 11025, 22050, 44100, 48000, 96000}) {
+    SCOPED_TRACE(outRate);
+    SoundGenerator gen(outRate);
+    EXPECT_EQ(gen.outputRateHz(), outRate);
+    std::vector<int16_t> out;
+    gen.tone(0, 440);
+    gen.levels(100000, clip.data(), clip.size());
+    for (int64_t t = 0; t <= 3000000; t += 5333) {
+      gen.render(t, out);
+      ASSERT_EQ(out.size(), size_t(t * outRate / 1000000)) << "at " << t;
+    }
+    gen.render(3000000, out);
+    gen.render(3000000, out);  // nothing new
+    EXPECT_EQ(out.size(), size_t(3 * outRate));
+  }
   SoundGenerator gen(rate);
   std::vector<int16_t> out;
-  gen.tone(0, 440);
   gen.render(1000000, out);
   EXPECT_EQ(out.size(), 48000u);
-  gen.render(1000000, out);  // nothing new
-  EXPECT_EQ(out.size(), 48000u);
-  gen.render(1250010, out);
-  EXPECT_EQ(out.size(), 60000u);
-
-  SoundGenerator cd(44100);
-  std::vector<int16_t> out44;
-  cd.render(2000000, out44);
-  EXPECT_EQ(out44.size(), 88200u);
-  EXPECT_EQ(cd.outputRateHz(), 44100);
 }
 
 // A tone is the timer's square wave: 1,193,182 / d Hz with the divisor
