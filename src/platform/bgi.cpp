@@ -1,10 +1,10 @@
 #include "platform/bgi.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <climits>
 
 #include "platform/draw_cost.h"
 #include "platform/font8x8.h"
@@ -162,7 +162,10 @@ bool lineOutside(long x1, long y1, long x2, long y2) {
   const Rect r = drawableRect();
   const long ox = g.view.left, oy = g.view.top;
   if (r.empty()) return true;
-  x1 += ox; x2 += ox; y1 += oy; y2 += oy;
+  x1 += ox;
+  x2 += ox;
+  y1 += oy;
+  y2 += oy;
   return (x1 < r.x0 && x2 < r.x0) || (x1 > r.x1 && x2 > r.x1) || (y1 < r.y0 && y2 < r.y0) ||
          (y1 > r.y1 && y2 > r.y1);
 }
@@ -182,7 +185,8 @@ void lineAndCharge(long x1, long y1, long x2, long y2) {
 // instead of a lone pixel, as a midpoint-drawn ellipse has.
 long ellipseHalfWidth(long rx, long ry, long dy) {
   const double t = static_cast<double>(dy) / (static_cast<double>(ry) + 0.5);
-  return std::lround(std::floor(static_cast<double>(rx) * std::sqrt(std::max(0.0, 1.0 - t * t)) + 0.5));
+  return std::lround(
+      std::floor(static_cast<double>(rx) * std::sqrt(std::max(0.0, 1.0 - t * t)) + 0.5));
 }
 
 // Calls f(y, dy) for each row of an ellipse that the painter can show, so a
@@ -210,16 +214,11 @@ struct ModeInfo {
 };
 
 constexpr ModeInfo kModes[] = {
-    {CGA, CGAHI, 640, 200, 2, false},
-    {MCGA, 4, 640, 200, 2, false},
-    {MCGA, MCGAHI, 640, 480, 2, false},
-    {EGA, EGALO, 640, 200, 16, false},
-    {EGA, EGAHI, 640, 350, 16, false},
-    {EGA64, EGA64LO, 640, 200, 16, false},
-    {EGA64, EGA64HI, 640, 350, 4, false},
-    {HERCMONO, HERCMONOHI, 720, 348, 2, true},
-    {VGA, 0, 640, 200, 16, false},
-    {VGA, 1, 640, 350, 16, false},
+    {CGA, CGAHI, 640, 200, 2, false},     {MCGA, 4, 640, 200, 2, false},
+    {MCGA, MCGAHI, 640, 480, 2, false},   {EGA, EGALO, 640, 200, 16, false},
+    {EGA, EGAHI, 640, 350, 16, false},    {EGA64, EGA64LO, 640, 200, 16, false},
+    {EGA64, EGA64HI, 640, 350, 4, false}, {HERCMONO, HERCMONOHI, 720, 348, 2, true},
+    {VGA, 0, 640, 200, 16, false},        {VGA, 1, 640, 350, 16, false},
     {VGA, VGAHI, 640, 480, 16, false},
 };
 
@@ -274,11 +273,26 @@ void detectgraph(int *driver, int *mode) {
   int d = grNotDetected, m = 0;
   switch (platform::host().display()) {
     case platform::Display::Ega:
-    case platform::Display::Vga: d = VGA; m = VGAHI; break;
-    case platform::Display::Cga: d = CGA; m = CGAHI; break;
-    case platform::Display::Mcga: d = MCGA; m = MCGAHI; break;
-    case platform::Display::Herc: d = HERCMONO; m = HERCMONOHI; break;
-    case platform::Display::None: d = grNotDetected; m = 0; break;
+    case platform::Display::Vga:
+      d = VGA;
+      m = VGAHI;
+      break;
+    case platform::Display::Cga:
+      d = CGA;
+      m = CGAHI;
+      break;
+    case platform::Display::Mcga:
+      d = MCGA;
+      m = MCGAHI;
+      break;
+    case platform::Display::Herc:
+      d = HERCMONO;
+      m = HERCMONOHI;
+      break;
+    case platform::Display::None:
+      d = grNotDetected;
+      m = 0;
+      break;
   }
   g.result = d < 0 ? d : grOk;
   if (driver) *driver = d;
@@ -348,17 +362,28 @@ int graphresult() {
 
 const char *grapherrormsg(int code) {
   switch (code) {
-    case grOk: return "No error";
-    case grNoInitGraph: return "Graphics not started";
-    case grNotDetected: return "Graphics hardware not detected";
-    case grFileNotFound: return "Graphics driver file not found";
-    case grInvalidDriver: return "Graphics driver not valid";
-    case grNoLoadMem: return "Not enough memory to load the graphics driver";
-    case grInvalidMode: return "Graphics mode not supported by the driver";
-    case grError: return "Graphics error";
-    case grInvalidFont: return "Font not valid";
-    case grInvalidFontNum: return "Font number not valid";
-    default: return "Unknown graphics error";
+    case grOk:
+      return "No error";
+    case grNoInitGraph:
+      return "Graphics not started";
+    case grNotDetected:
+      return "Graphics hardware not detected";
+    case grFileNotFound:
+      return "Graphics driver file not found";
+    case grInvalidDriver:
+      return "Graphics driver not valid";
+    case grNoLoadMem:
+      return "Not enough memory to load the graphics driver";
+    case grInvalidMode:
+      return "Graphics mode not supported by the driver";
+    case grError:
+      return "Graphics error";
+    case grInvalidFont:
+      return "Font not valid";
+    case grInvalidFontNum:
+      return "Font number not valid";
+    default:
+      return "Unknown graphics error";
   }
 }
 
@@ -369,9 +394,15 @@ void closegraph() {
   closeFramebuffer();
 }
 
-int getmaxx() { return screen().width - 1; }
-int getmaxy() { return screen().height - 1; }
-int getmaxcolor() { return screen().colours - 1; }
+int getmaxx() {
+  return screen().width - 1;
+}
+int getmaxy() {
+  return screen().height - 1;
+}
+int getmaxcolor() {
+  return screen().colours - 1;
+}
 
 void setviewport(int left, int top, int right, int bottom, int clip) {
   if (left < 0 || top < 0 || right > getmaxx() || bottom > getmaxy() || left > right ||
@@ -385,12 +416,13 @@ void setviewport(int left, int top, int right, int bottom, int clip) {
 
 void clearviewport() {
   Framebuffer &fb = screen();
-  const Rect r{std::max(g.view.left, 0), std::max(g.view.top, 0), std::min(g.view.right, fb.width - 1),
-               std::min(g.view.bottom, fb.height - 1)};
+  const Rect r{std::max(g.view.left, 0), std::max(g.view.top, 0),
+               std::min(g.view.right, fb.width - 1), std::min(g.view.bottom, fb.height - 1)};
   long rows = 0, pixels = 0;
   if (!r.empty()) {
     for (int y = r.y0; y <= r.y1; ++y)
-      std::memset(&fb.pixels[static_cast<size_t>(y) * fb.width + r.x0], 0, static_cast<size_t>(r.x1 - r.x0 + 1));
+      std::memset(&fb.pixels[static_cast<size_t>(y) * fb.width + r.x0], 0,
+                  static_cast<size_t>(r.x1 - r.x0 + 1));
     rows = r.y1 - r.y0 + 1;
     pixels = rows * (r.x1 - r.x0 + 1);
     ++fb.generation;
@@ -413,10 +445,16 @@ void setbkcolor(int colour) {
   ++fb.generation;
 }
 
-int getbkcolor() { return screen().bkcolor; }
+int getbkcolor() {
+  return screen().bkcolor;
+}
 
-void setcolor(int colour) { g.colour = toDisplayColour(colour); }
-int getcolor() { return g.colour; }
+void setcolor(int colour) {
+  g.colour = toDisplayColour(colour);
+}
+int getcolor() {
+  return g.colour;
+}
 
 void setfillstyle(int pattern, int colour) {
   g.fillPattern = pattern;
@@ -455,7 +493,9 @@ void rectangle(int left, int top, int right, int bottom) {
   platform::chargeLine(pixels);
 }
 
-void line(int x1, int y1, int x2, int y2) { lineAndCharge(x1, y1, x2, y2); }
+void line(int x1, int y1, int x2, int y2) {
+  lineAndCharge(x1, y1, x2, y2);
+}
 
 void moveto(int x, int y) {
   g.cpX = x;
@@ -468,8 +508,12 @@ void lineto(int x, int y) {
   g.cpY = y;
 }
 
-int getx() { return g.cpX; }
-int gety() { return g.cpY; }
+int getx() {
+  return g.cpX;
+}
+int gety() {
+  return g.cpY;
+}
 
 void circle(int x, int y, int radius) {
   if (radius < 0) return;
@@ -548,7 +592,9 @@ int textwidth(const char *text) {
   return text ? static_cast<int>(8 * g.text.charsize * std::strlen(text)) : 0;
 }
 
-int textheight(const char * /*text*/) { return 8 * g.text.charsize; }
+int textheight(const char * /*text*/) {
+  return 8 * g.text.charsize;
+}
 
 void outtextxy(int x, int y, const char *text) {
   if (!text) return;
@@ -604,8 +650,10 @@ bool imageFits(unsigned long long w, unsigned long long h) {
 }  // namespace
 
 unsigned imagesize(int left, int top, int right, int bottom) {
-  const unsigned long long w = static_cast<unsigned long long>(std::llabs(static_cast<long long>(right) - left)) + 1;
-  const unsigned long long h = static_cast<unsigned long long>(std::llabs(static_cast<long long>(bottom) - top)) + 1;
+  const unsigned long long w =
+      static_cast<unsigned long long>(std::llabs(static_cast<long long>(right) - left)) + 1;
+  const unsigned long long h =
+      static_cast<unsigned long long>(std::llabs(static_cast<long long>(bottom) - top)) + 1;
   if (!imageFits(w, h)) {
     g.result = grError;
     return 0;  // getimage stores nothing for such a rectangle
@@ -617,7 +665,8 @@ void getimage(int left, int top, int right, int bottom, void *bitmap) {
   if (!bitmap) return;
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
-  const long long w = static_cast<long long>(right) - left + 1, h = static_cast<long long>(bottom) - top + 1;
+  const long long w = static_cast<long long>(right) - left + 1,
+                  h = static_cast<long long>(bottom) - top + 1;
   if (!imageFits(static_cast<unsigned long long>(w), static_cast<unsigned long long>(h))) {
     g.result = grError;
     return;
@@ -648,11 +697,16 @@ void putimage(int left, int top, const void *bitmap, int op) {
         const uint8_t src = *px++;
         p.modify(left + x, top + y, [&](uint8_t dst) -> uint8_t {
           switch (op) {
-            case XOR_PUT: return static_cast<uint8_t>((dst ^ src) & mask);
-            case OR_PUT: return static_cast<uint8_t>((dst | src) & mask);
-            case AND_PUT: return static_cast<uint8_t>(dst & src & mask);
-            case NOT_PUT: return static_cast<uint8_t>(~src & mask);
-            default: return static_cast<uint8_t>(src & mask);
+            case XOR_PUT:
+              return static_cast<uint8_t>((dst ^ src) & mask);
+            case OR_PUT:
+              return static_cast<uint8_t>((dst | src) & mask);
+            case AND_PUT:
+              return static_cast<uint8_t>(dst & src & mask);
+            case NOT_PUT:
+              return static_cast<uint8_t>(~src & mask);
+            default:
+              return static_cast<uint8_t>(src & mask);
           }
         });
       }

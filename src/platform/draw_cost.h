@@ -4,12 +4,12 @@
 
 namespace platform {
 
-void chargePixel();                                   // putpixel
-void chargeLine(long pixels);                         // line, lineto, rectangle, circle
-void chargeFill(long rows, long pixels);              // bar, clearviewport, cleardevice
+void chargePixel();                       // putpixel
+void chargeLine(long pixels);             // line, lineto, rectangle, circle
+void chargeFill(long rows, long pixels);  // bar, clearviewport, cleardevice
 void chargeEllipse(long rows, long fillPixels, long outlinePixels);  // fillellipse
-void chargeText(long glyphs, long cells);             // outtextxy: glyphs and their 8s x 8s cells
-void chargeImage(long pixels);                        // getimage, putimage
+void chargeText(long glyphs, long cells);  // outtextxy: glyphs and their 8s x 8s cells
+void chargeImage(long pixels);             // getimage, putimage
 
 // Forgets the pace clock and anything owed (graphics starting afresh).
 void resetDrawingPace();

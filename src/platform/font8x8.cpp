@@ -15,18 +15,23 @@ struct GlyphArt {
   const char *rows[8];
 };
 
+// clang-format off
 constexpr GlyphArt kArt[] = {
     // Picture characters the activities draw.
     {1, {".XXXXXX.", "X......X", "X.X..X.X", "X......X", "X.XXXX.X", "X..XX..X", "X......X", ".XXXXXX."}},  // smiling face
     {2, {".XXXXXX.", "XXXXXXXX", "XX.XX.XX", "XXXXXXXX", "XX....XX", "XXX..XXX", "XXXXXXXX", ".XXXXXX."}},  // face, inverse
     {3, {".XX.XX..", "XXXXXXX.", "XXXXXXX.", "XXXXXXX.", ".XXXXX..", "..XXX...", "...X....", "........"}},  // heart
     {4, {"...X....", "..XXX...", ".XXXXX..", "XXXXXXX.", ".XXXXX..", "..XXX...", "...X....", "........"}},  // diamond
+    {5, {"..XXX...", ".XXXXX..", "..XXX...", "XXXXXXX.", "XXXXXXX.", "X.XXX.X.", "..XXX...", ".XXXXX.."}},  // club
+    {6, {"...X....", "..XXX...", ".XXXXX..", "XXXXXXX.", "XXXXXXX.", ".X.X.X..", "..XXX...", ".XXXXX.."}},  // spade
     {16, {"X.......", "XXX.....", "XXXXX...", "XXXXXXX.", "XXXXX...", "XXX.....", "X.......", "........"}},  // right-pointing triangle
     {17, {"......X.", "....XXX.", "..XXXXX.", "XXXXXXX.", "..XXXXX.", "....XXX.", "......X.", "........"}},  // left-pointing triangle
     {24, {"..XX....", ".XXXX...", "XXXXXX..", "..XX....", "..XX....", "..XX....", "..XX....", "........"}},  // up arrow
     {25, {"..XX....", "..XX....", "..XX....", "..XX....", "XXXXXX..", ".XXXX...", "..XX....", "........"}},  // down arrow
     {26, {"........", "...XX...", "....XX..", "XXXXXXX.", "....XX..", "...XX...", "........", "........"}},  // right arrow
     {27, {"........", "..XX....", ".XX.....", "XXXXXXX.", ".XX.....", "..XX....", "........", "........"}},  // left arrow
+    {30, {"........", "...X....", "..XXX...", ".XXXXX..", "XXXXXXX.", "XXXXXXX.", "........", "........"}},  // up triangle
+    {31, {"........", "XXXXXXX.", "XXXXXXX.", ".XXXXX..", "..XXX...", "...X....", "........", "........"}},  // down triangle
     {219, {"XXXXXXXX", "XXXXXXXX", "XXXXXXXX", "XXXXXXXX", "XXXXXXXX", "XXXXXXXX", "XXXXXXXX", "XXXXXXXX"}},  // full block
 
     // Printable ASCII.
@@ -126,6 +131,7 @@ constexpr GlyphArt kArt[] = {
     {'}', {"XXX.....", "..XX....", "..XX....", "...XXX..", "..XX....", "..XX....", "XXX.....", "........"}},
     {'~', {".XXX.XX.", "XX.XXX..", "........", "........", "........", "........", "........", "........"}},
 };
+// clang-format on
 
 using GlyphTable = std::array<std::array<uint8_t, 8>, 256>;
 
@@ -157,6 +163,8 @@ constexpr GlyphTable kGlyphs = buildTable();
 
 }  // namespace
 
-const uint8_t *glyph8x8(unsigned char code) { return kGlyphs[code].data(); }
+const uint8_t *glyph8x8(unsigned char code) {
+  return kGlyphs[code].data();
+}
 
 }  // namespace platform

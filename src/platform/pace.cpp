@@ -25,29 +25,29 @@ namespace {
 // ellipses (radii 9n x 5n, n = 50..0) takes about 1.3 seconds. Text walks
 // every cell of each scaled glyph: a size-3 character is about 0.3 ms, so a
 // kaleidoscope step of four of them is about 1.4 ms.
-constexpr double kCallUs = 8.0;             // entering any primitive
-constexpr double kPlotUs = 2.0;             // one pixel by read-modify-write
-constexpr double kLineCallUs = 20.0;        // line set-up and clipping
-constexpr double kLinePixelUs = 2.5;        // one step of a line or outline
+constexpr double kCallUs = 8.0;       // entering any primitive
+constexpr double kPlotUs = 2.0;       // one pixel by read-modify-write
+constexpr double kLineCallUs = 20.0;  // line set-up and clipping
+constexpr double kLinePixelUs = 2.5;  // one step of a line or outline
 constexpr double kFillCallUs = 25.0;
-constexpr double kFillRowUs = 4.0;          // start and end masks of one row
-constexpr double kFillPixelUs = 0.01;       // byte-wide writes, eight pixels a go
-constexpr double kEllipseCallUs = 150.0;    // computing the outline table
-constexpr double kEllipseRowUs = 12.0;      // span set-up in the general filler
+constexpr double kFillRowUs = 4.0;        // start and end masks of one row
+constexpr double kFillPixelUs = 0.01;     // byte-wide writes, eight pixels a go
+constexpr double kEllipseCallUs = 150.0;  // computing the outline table
+constexpr double kEllipseRowUs = 12.0;    // span set-up in the general filler
 constexpr double kEllipseFillPixelUs = 0.2;
 constexpr double kTextCallUs = 30.0;
-constexpr double kGlyphUs = 40.0;           // fetching and positioning a glyph
-constexpr double kGlyphCellUs = 0.5;        // one cell of the scaled glyph
+constexpr double kGlyphUs = 40.0;     // fetching and positioning a glyph
+constexpr double kGlyphCellUs = 0.5;  // one cell of the scaled glyph
 constexpr double kImageCallUs = 30.0;
-constexpr double kImagePixelUs = 0.05;      // four planes read or written per byte
+constexpr double kImagePixelUs = 0.05;  // four planes read or written per byte
 
 // The pace only talks to the host when this much drawing time is owed, so
 // most primitives cost a few arithmetic operations.
 constexpr double kBatchUs = 2000.0;
 
 double speed = 1.0;
-double owedUs = 0.0;   // charged, not yet added to the pace clock
-int64_t paceUs = 0;    // host time at which the drawing so far is done
+double owedUs = 0.0;             // charged, not yet added to the pace clock
+int64_t paceUs = 0;              // host time at which the drawing so far is done
 const Host *paceHost = nullptr;  // the host whose clock paceUs is on
 
 // Moves what is owed onto the pace clock and waits when the pace is ahead of
@@ -73,9 +73,13 @@ void chargeDrawing(double costUs) {
   if (owedUs >= kBatchUs) catchUp(0);
 }
 
-void setDrawingSpeed(double newSpeed) { speed = newSpeed > 0.0 ? newSpeed : 0.0; }
+void setDrawingSpeed(double newSpeed) {
+  speed = newSpeed > 0.0 ? newSpeed : 0.0;
+}
 
-double drawingSpeed() { return speed; }
+double drawingSpeed() {
+  return speed;
+}
 
 void resetDrawingPace() {
   owedUs = 0.0;
@@ -88,8 +92,12 @@ void settleDrawing() {
   catchUp(0);
 }
 
-double pixelCostUs() { return kCallUs + kPlotUs; }
-double lineCostUs(long pixels) { return kCallUs + kLineCallUs + kLinePixelUs * pixels; }
+double pixelCostUs() {
+  return kCallUs + kPlotUs;
+}
+double lineCostUs(long pixels) {
+  return kCallUs + kLineCallUs + kLinePixelUs * pixels;
+}
 double fillCostUs(long rows, long pixels) {
   return kCallUs + kFillCallUs + kFillRowUs * rows + kFillPixelUs * pixels;
 }
@@ -100,15 +108,27 @@ double ellipseCostUs(long rows, long fillPixels, long outlinePixels) {
 double textCostUs(long glyphs, long cells) {
   return kCallUs + kTextCallUs + kGlyphUs * glyphs + kGlyphCellUs * cells;
 }
-double imageCostUs(long pixels) { return kCallUs + kImageCallUs + kImagePixelUs * pixels; }
+double imageCostUs(long pixels) {
+  return kCallUs + kImageCallUs + kImagePixelUs * pixels;
+}
 
-void chargePixel() { chargeDrawing(pixelCostUs()); }
-void chargeLine(long pixels) { chargeDrawing(lineCostUs(pixels)); }
-void chargeFill(long rows, long pixels) { chargeDrawing(fillCostUs(rows, pixels)); }
+void chargePixel() {
+  chargeDrawing(pixelCostUs());
+}
+void chargeLine(long pixels) {
+  chargeDrawing(lineCostUs(pixels));
+}
+void chargeFill(long rows, long pixels) {
+  chargeDrawing(fillCostUs(rows, pixels));
+}
 void chargeEllipse(long rows, long fillPixels, long outlinePixels) {
   chargeDrawing(ellipseCostUs(rows, fillPixels, outlinePixels));
 }
-void chargeText(long glyphs, long cells) { chargeDrawing(textCostUs(glyphs, cells)); }
-void chargeImage(long pixels) { chargeDrawing(imageCostUs(pixels)); }
+void chargeText(long glyphs, long cells) {
+  chargeDrawing(textCostUs(glyphs, cells));
+}
+void chargeImage(long pixels) {
+  chargeDrawing(imageCostUs(pixels));
+}
 
 }  // namespace platform

@@ -12,7 +12,11 @@ bool FakeHost::openScreen() {
   return screenAvailable;
 }
 
-ScopedFakeHost::ScopedFakeHost() { platform::setHost(&host_); }
-ScopedFakeHost::~ScopedFakeHost() { platform::setHost(nullptr); }
+ScopedFakeHost::ScopedFakeHost() {
+  platform::setHost(&host_);
+}
+ScopedFakeHost::~ScopedFakeHost() {
+  platform::setHost(nullptr);
+}
 
 }  // namespace gfx_test

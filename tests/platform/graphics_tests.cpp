@@ -20,7 +20,9 @@ using platform::Display;
 using platform::screen;
 
 // Stored value of a screen pixel (screen coordinates, not the viewport's).
-int at(int x, int y) { return screen().pixels[static_cast<size_t>(y) * screen().width + x]; }
+int at(int x, int y) {
+  return screen().pixels[static_cast<size_t>(y) * screen().width + x];
+}
 
 int countColour(int colour, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) {
   if (x1 < 0) x1 = screen().width - 1;
@@ -92,12 +94,14 @@ TEST_P(LineEnds, BothEndsDrawnOnePixelPerStepOfTheLongerAxis) {
   EXPECT_EQ(countColour(RED), std::max(dx, dy) + 1);
   // Exactly one pixel in every column (x-major) or every row (y-major).
   for (int i = 0; i <= std::max(dx, dy); ++i) {
-    const int n = dx >= dy ? countColour(RED, std::min(c.x1, c.x2) + i, 0, std::min(c.x1, c.x2) + i, -1)
-                           : countColour(RED, 0, std::min(c.y1, c.y2) + i, -1, std::min(c.y1, c.y2) + i);
+    const int n = dx >= dy
+                      ? countColour(RED, std::min(c.x1, c.x2) + i, 0, std::min(c.x1, c.x2) + i, -1)
+                      : countColour(RED, 0, std::min(c.y1, c.y2) + i, -1, std::min(c.y1, c.y2) + i);
     EXPECT_EQ(n, 1) << "step " << i;
   }
   const Box b = inkBox();
-  EXPECT_EQ(b, (Box{std::min(c.x1, c.x2), std::min(c.y1, c.y2), std::max(c.x1, c.x2), std::max(c.y1, c.y2)}));
+  EXPECT_EQ(b, (Box{std::min(c.x1, c.x2), std::min(c.y1, c.y2), std::max(c.x1, c.x2),
+                    std::max(c.y1, c.y2)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, LineEnds,
@@ -267,8 +271,10 @@ TEST(Palette, TwoColourDisplays) {
 
 TEST(Palette, PixelAspectOfAFourByThreePicture) {
   platform::Framebuffer fb;
-  for (auto [w, h, aspect] : {std::tuple{640, 350, 640.0 / 350 * 0.75}, {640, 200, 2.4},
-                               {720, 348, 720.0 / 348 * 0.75}, {640, 480, 1.0}}) {
+  for (auto [w, h, aspect] : {std::tuple{640, 350, 640.0 / 350 * 0.75},
+                              {640, 200, 2.4},
+                              {720, 348, 720.0 / 348 * 0.75},
+                              {640, 480, 1.0}}) {
     fb.width = w;
     fb.height = h;
     EXPECT_NEAR(platform::pixelAspect(fb), aspect, 1e-9) << w << "x" << h;
@@ -336,7 +342,8 @@ TEST_F(Graphics, EveryGlyphStaysInsideItsCellAndOnlySetBitsAreDrawn) {
     EXPECT_GT(ink, 0) << code;
     EXPECT_EQ(ink % 9, 0) << code;  // whole 3 x 3 blocks
     EXPECT_EQ(countColour(YELLOW, 200, 100, 223, 123), ink) << code;
-    EXPECT_EQ(countColour(DARKGRAY) + ink, 640 * 350) << code;  // the clear bits keep what was there
+    EXPECT_EQ(countColour(DARKGRAY) + ink, 640 * 350)
+        << code;  // the clear bits keep what was there
   }
 }
 
@@ -416,14 +423,16 @@ TEST_P(Justification, PlacesTheTextBoxAroundThePoint) {
   EXPECT_EQ(t.font, DEFAULT_FONT);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllNine, Justification,
-    ::testing::Values(JustifyCase{LEFT_TEXT, TOP_TEXT, 0, 0}, JustifyCase{CENTER_TEXT, TOP_TEXT, -16, 0},
-                      JustifyCase{RIGHT_TEXT, TOP_TEXT, -32, 0}, JustifyCase{LEFT_TEXT, CENTER_TEXT, 0, -8},
-                      JustifyCase{CENTER_TEXT, CENTER_TEXT, -16, -8},
-                      JustifyCase{RIGHT_TEXT, CENTER_TEXT, -32, -8}, JustifyCase{LEFT_TEXT, BOTTOM_TEXT, 0, -16},
-                      JustifyCase{CENTER_TEXT, BOTTOM_TEXT, -16, -16},
-                      JustifyCase{RIGHT_TEXT, BOTTOM_TEXT, -32, -16}));
+INSTANTIATE_TEST_SUITE_P(AllNine, Justification,
+                         ::testing::Values(JustifyCase{LEFT_TEXT, TOP_TEXT, 0, 0},
+                                           JustifyCase{CENTER_TEXT, TOP_TEXT, -16, 0},
+                                           JustifyCase{RIGHT_TEXT, TOP_TEXT, -32, 0},
+                                           JustifyCase{LEFT_TEXT, CENTER_TEXT, 0, -8},
+                                           JustifyCase{CENTER_TEXT, CENTER_TEXT, -16, -8},
+                                           JustifyCase{RIGHT_TEXT, CENTER_TEXT, -32, -8},
+                                           JustifyCase{LEFT_TEXT, BOTTOM_TEXT, 0, -16},
+                                           JustifyCase{CENTER_TEXT, BOTTOM_TEXT, -16, -16},
+                                           JustifyCase{RIGHT_TEXT, BOTTOM_TEXT, -32, -16}));
 
 TEST_F(Graphics, VerticalTextReadsUpwards) {
   settextstyle(DEFAULT_FONT, VERT_DIR, 2);
@@ -517,7 +526,7 @@ TEST_F(Graphics, XorPutTwiceLeavesTheScreenAsItWas) {
 
 TEST_F(Graphics, ImagesTooBigForTheirHeadAreRefusedNotOverrun) {
   EXPECT_EQ(imagesize(0, 0, 65535, 0), 4u + 65536u);
-  EXPECT_EQ(imagesize(0, 0, 65536, 0), 0u);  // width - 1 no longer fits 16 bits
+  EXPECT_EQ(imagesize(0, 0, 65536, 0), 0u);      // width - 1 no longer fits 16 bits
   EXPECT_EQ(imagesize(0, 0, 65535, 65535), 0u);  // more bytes than the size can count
   uint8_t guard[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   getimage(0, 0, 65536, 0, guard);
@@ -559,10 +568,10 @@ TEST_F(Graphics, PraiseEllipsesDrawnInColourZeroOverEachOther) {
     setfillstyle(SOLID_FILL, n);
     fillellipse(319, 174, 9 * n, 5 * n);
   }
-  EXPECT_EQ(at(0, 0), 50 % 16);        // only the largest reaches the corner
-  EXPECT_EQ(at(319 + 9, 174), 0);      // outline of n = 1
-  EXPECT_EQ(at(319, 174), 0);          // n = 0 is a single outline pixel
-  EXPECT_EQ(at(319 + 13, 174), 2);     // inside n = 2
+  EXPECT_EQ(at(0, 0), 50 % 16);     // only the largest reaches the corner
+  EXPECT_EQ(at(319 + 9, 174), 0);   // outline of n = 1
+  EXPECT_EQ(at(319, 174), 0);       // n = 0 is a single outline pixel
+  EXPECT_EQ(at(319 + 13, 174), 2);  // inside n = 2
 }
 
 struct CircleCase {
@@ -585,7 +594,8 @@ TEST_P(CircleAspect, VerticalRadiusFollowsThePictureAspect) {
 
 // 350 lines show the picture height that 480 would: 48 x 350 / 480 = 35.
 INSTANTIATE_TEST_SUITE_P(Displays, CircleAspect,
-                         ::testing::Values(CircleCase{EGA, EGAHI, 48, 35}, CircleCase{VGA, VGAHI, 48, 48},
+                         ::testing::Values(CircleCase{EGA, EGAHI, 48, 35},
+                                           CircleCase{VGA, VGAHI, 48, 48},
                                            CircleCase{CGA, CGAHI, 48, 20},
                                            CircleCase{HERCMONO, HERCMONOHI, 45, 29},
                                            CircleCase{EGA, EGAHI, 15, 11}));
@@ -637,7 +647,8 @@ INSTANTIATE_TEST_SUITE_P(AllDisplays, Detection,
                                            DetectCase{Display::Vga, VGA, VGAHI, 640, 480, 16},
                                            DetectCase{Display::Cga, CGA, CGAHI, 640, 200, 2},
                                            DetectCase{Display::Mcga, MCGA, MCGAHI, 640, 480, 2},
-                                           DetectCase{Display::Herc, HERCMONO, HERCMONOHI, 720, 348, 2},
+                                           DetectCase{Display::Herc, HERCMONO, HERCMONOHI, 720, 348,
+                                                      2},
                                            DetectCase{Display::None, grNotDetected, 0, 0, 0, 0}));
 
 struct ModeCase {
@@ -669,18 +680,18 @@ TEST_P(StartMode, SizesTheScreenOrRefuses) {
   closegraph();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, StartMode,
-    ::testing::Values(ModeCase{CGA, CGAHI, grOk, 640, 200, 2, false},
-                      ModeCase{EGA, EGAHI, grOk, 640, 350, 16, false},
-                      ModeCase{EGA, EGALO, grOk, 640, 200, 16, false},
-                      ModeCase{EGA64, EGA64LO, grOk, 640, 200, 16, false},
-                      ModeCase{EGA64, EGA64HI, grOk, 640, 350, 4, false},
-                      ModeCase{HERCMONO, HERCMONOHI, grOk, 720, 348, 2, true},
-                      ModeCase{CGA, 0, grInvalidMode, 0, 0, 0, false},
-                      ModeCase{EGA, 7, grInvalidMode, 0, 0, 0, false},
-                      ModeCase{PC3270, 0, grInvalidDriver, 0, 0, 0, false},
-                      ModeCase{grNotDetected, 0, grNotDetected, 0, 0, 0, false}));
+INSTANTIATE_TEST_SUITE_P(Modes, StartMode,
+                         ::testing::Values(ModeCase{CGA, CGAHI, grOk, 640, 200, 2, false},
+                                           ModeCase{EGA, EGAHI, grOk, 640, 350, 16, false},
+                                           ModeCase{EGA, EGALO, grOk, 640, 200, 16, false},
+                                           ModeCase{EGA64, EGA64LO, grOk, 640, 200, 16, false},
+                                           ModeCase{EGA64, EGA64HI, grOk, 640, 350, 4, false},
+                                           ModeCase{HERCMONO, HERCMONOHI, grOk, 720, 348, 2, true},
+                                           ModeCase{CGA, 0, grInvalidMode, 0, 0, 0, false},
+                                           ModeCase{EGA, 7, grInvalidMode, 0, 0, 0, false},
+                                           ModeCase{PC3270, 0, grInvalidDriver, 0, 0, 0, false},
+                                           ModeCase{grNotDetected, 0, grNotDetected, 0, 0, 0,
+                                                    false}));
 
 TEST(GraphicsStart, NoScreenToOpenIsHardwareNotDetected) {
   ScopedFakeHost host;
