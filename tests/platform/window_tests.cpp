@@ -124,6 +124,7 @@ class WindowHost : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);  // so the window's pixels can be read back
     platform::typeAhead().clear();
     options.window = true;
     std::string error;
@@ -181,6 +182,56 @@ TEST_F(WindowHost, KeysReachTheTypeAheadBufferAndWakeAKeyWait) {
   const KeyStroke f1 = keys.pop();
   EXPECT_EQ(std::make_pair(int(f1.ascii), int(f1.scan)), std::make_pair(0, 0x3B));
   EXPECT_EQ(keys.pop().ascii, 3);
+}
+
+// The pixel the window shows at (x, y), as 0xRRGGBB.
+uint32_t windowPixel(int x, int y) {
+  SDL_Window *window = SDL_GetKeyboardFocus();
+  for (Uint32 id = 1; !window && id < 16; ++id) window = SDL_GetWindowFromID(id);
+  SDL_Renderer *renderer = window ? SDL_GetRenderer(window) : nullptr;
+  if (!renderer) return 0xDEADBEEF;
+  const SDL_Rect r{x, y, 1, 1};
+  uint32_t pixel = 0;
+  if (SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0) return 0xDEADBEEF;
+  return pixel & 0xFFFFFF;
+}
+
+// The framebuffer's colour indices are shown in their palette colours (index 0
+// as the background colour) on the largest 4:3 picture the window holds,
+// centred between black bars; a change is on the screen after the next wait.
+TEST_F(WindowHost, ShowsTheScreenAsAFourByThreePictureBetweenBlackBars) {
+  fb->bkcolor = 1;  // index 0 shows blue
+  for (int y = 0; y < 175; ++y)
+    for (int x = 0; x < 320; ++x) fb->pixels[size_t(y) * 640 + x] = 4;  // red top-left quarter
+  ++fb->generation;
+  SDL_Window *window = SDL_GetWindowFromID(1);
+  for (auto [w, h] : {std::pair{1000, 500}, std::pair{600, 900}}) {
+    SCOPED_TRACE(w);
+    SDL_SetWindowSize(window, w, h);
+    host->waitUntil(host->nowUs() + 60000, false);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window), &outW, &outH);
+    ASSERT_EQ(std::make_pair(outW, outH), std::make_pair(w, h));
+    // 1000x500 holds a 667x500 picture from x = 166; 600x900 a 600x450 one from y = 225.
+    const int px = w == 1000 ? 166 : 0, py = w == 1000 ? 0 : 225, pw = w == 1000 ? 667 : 600, ph = w == 1000 ? 500 : 450;
+    EXPECT_EQ(windowPixel(px + 5, py + 5), 0xAA0000u);            // red corner
+    EXPECT_EQ(windowPixel(px + pw / 2 - 3, py + ph / 2 - 3), 0xAA0000u);
+    EXPECT_EQ(windowPixel(px + pw / 2 + 3, py + ph / 2 + 3), 0x0000AAu);  // the rest: background
+    EXPECT_EQ(windowPixel(px + pw - 2, py + ph - 2), 0x0000AAu);
+    if (px > 0) {
+      EXPECT_EQ(windowPixel(px - 2, h / 2), 0u);  // bars
+      EXPECT_EQ(windowPixel(px + pw + 1, h / 2), 0u);
+    } else {
+      EXPECT_EQ(windowPixel(w / 2, py - 2), 0u);
+      EXPECT_EQ(windowPixel(w / 2, py + ph + 1), 0u);
+    }
+  }
+  // A palette change alone (the background colour) shows on the next wait.
+  fb->bkcolor = 2;
+  ++fb->generation;
+  host->waitUntil(host->nowUs() + 40000, false);
+  EXPECT_EQ(windowPixel(450, 600), 0x00AA00u);
+  EXPECT_EQ(windowPixel(150, 300), 0xAA0000u);
 }
 
 TEST_F(WindowHost, WaitLastsUntilItsDeadline) {
