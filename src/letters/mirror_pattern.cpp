@@ -46,6 +46,7 @@ void runMirrorPattern(const MirrorPatternParams &params, const MirrorFigure &fig
   for (run.point = 0; !aborted && run.point < run.pointCount; run.point = run.point + 1) {
     ++pointsStarted;
     run.colour = params.choosePointColour();
+    platform::host().logEvent("point", "\"colour\":" + std::to_string(run.colour));
     x = static_cast<uint16_t>(scaledRandom(35535) + 100);
     y = static_cast<uint16_t>(scaledRandom(35535) + 100);
     run.stepLimit = params.firstStepLimit;

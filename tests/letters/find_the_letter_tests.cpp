@@ -182,4 +182,16 @@ TEST(FindTheLetter, The47thFoundLetterBringsPraiseAndAFreshScreen) {
   EXPECT_EQ(lit, 0);
 }
 
+TEST(FindTheLetter, EscDuringTheFlyUpPlacesTheLetterAtItsLastSizeAndLeaves) {
+  const auto t = learnTargets(1);
+  ASSERT_GE(t.size(), 1u);
+  // Esc typed with the right answer is read after the first step of the flight.
+  const auto run = runScript({"key e", "wait 2000", keyFor(t[0]), "key esc", "wait 1000", "key z"});
+  ASSERT_EQ(fieldOf(run, "found", "size"), std::vector<int>{7});
+  EXPECT_EQ(indicesOf(run, "letter").size(), 1u);
+  const auto clips = clipsBetween(run);
+  ASSERT_FALSE(clips.empty());
+  EXPECT_EQ(clips.back(), "MENULETTER");
+}
+
 }  // namespace

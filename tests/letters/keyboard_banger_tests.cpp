@@ -180,4 +180,26 @@ TEST(KeyboardBanger, PixelFigureDraws200PointsAndSaysByeTwiceOnTurn5) {
   EXPECT_EQ(clipsBetween(run, turns[4], turns[5]), (Clips{"BYE", "BYE"}));
 }
 
+// Point colours per turn: 1..16 on EGA; on CGA and Hercules the first two
+// points of a turn in 15, and 12..16 turned into 0.
+TEST(KeyboardBanger, PointColoursByDisplay) {
+  for (const char *display : {"ega", "cga", "herc"}) {
+    const auto run = runScript(concat({"key a"}, spacedKeys("x", 6, 4000)),
+                               {"--display", display, "--max-ms", "30000"});
+    const bool twoColours = std::string(display) != "ega";
+    int pointOfTurn = 0, points = 0;
+    for (const auto &e : run.log) {
+      if (e.ev == "turn") pointOfTurn = 0;
+      if (e.ev != "point") continue;
+      ++points;
+      const int colour = e.num("colour");
+      if (twoColours && pointOfTurn < 2) EXPECT_EQ(colour, 15) << display;
+      else if (twoColours) EXPECT_TRUE(colour >= 0 && colour <= 11) << display << " " << colour;
+      else EXPECT_TRUE(colour >= 1 && colour <= 16) << display << " " << colour;
+      ++pointOfTurn;
+    }
+    EXPECT_GT(points, 20) << display;
+  }
+}
+
 }  // namespace

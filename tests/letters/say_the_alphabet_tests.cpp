@@ -75,4 +75,18 @@ TEST(SayTheAlphabet, EscAtTheLastPromptPraisesThenAsksAndNStartsAgainAtA) {
   for (size_t i : indicesOf(run, "pattern")) EXPECT_EQ(run.log[i].str("aborted"), "false");
 }
 
+TEST(SayTheAlphabet, KaleidoscopeColoursByDisplay) {
+  for (const char *display : {"ega", "cga", "herc"}) {
+    const auto run = runScript({"key c", "wait 1000", "key x", "wait 20000", "key x"},
+                               {"--display", display});
+    const auto colours = fieldOf(run, "point", "colour");
+    ASSERT_GT(colours.size(), 5u) << display;
+    const bool twoColours = std::string(display) != "ega";
+    for (int c : colours) {
+      if (twoColours) EXPECT_TRUE(c >= 0 && c <= 11) << display << " " << c;
+      else EXPECT_TRUE(c >= 1 && c <= 16) << display << " " << c;
+    }
+  }
+}
+
 }  // namespace
