@@ -116,17 +116,20 @@ class Painter {
     return true;
   }
 
+  // The rows that can show, in viewport coordinates.
+  long firstRow() const { return clip_.y0 - oy_; }
+  long lastRow() const { return clip_.y1 - oy_; }
+
   // A filled block [xa, xb] x [ya, yb] inclusive; returns the rows touched.
   long block(long xa, long ya, long xb, long yb, uint8_t colour) {
     long rows = 0;
-    for (long y = ya; y <= yb; ++y) rows += span(y, xa, xb, colour) ? 1 : 0;
+    const long y0 = std::max(std::min(ya, yb), firstRow()),
+               y1 = std::min(std::max(ya, yb), lastRow());
+    for (long y = y0; y <= y1; ++y) rows += span(y, xa, xb, colour) ? 1 : 0;
     return rows;
   }
 
   long written() const { return written_; }
-  // The rows that can show, in viewport coordinates.
-  long firstRow() const { return clip_.y0 - oy_; }
-  long lastRow() const { return clip_.y1 - oy_; }
 
  private:
   Framebuffer &fb_;
@@ -213,14 +216,23 @@ struct ModeInfo {
   bool monochrome;
 };
 
+// The modes the built-in drivers offer. CGA's four-colour 320-pixel modes
+// are not among them: the program only ever asks for CGAHI.
+// clang-format off
 constexpr ModeInfo kModes[] = {
-    {CGA, CGAHI, 640, 200, 2, false},     {MCGA, 4, 640, 200, 2, false},
-    {MCGA, MCGAHI, 640, 480, 2, false},   {EGA, EGALO, 640, 200, 16, false},
-    {EGA, EGAHI, 640, 350, 16, false},    {EGA64, EGA64LO, 640, 200, 16, false},
-    {EGA64, EGA64HI, 640, 350, 4, false}, {HERCMONO, HERCMONOHI, 720, 348, 2, true},
-    {VGA, 0, 640, 200, 16, false},        {VGA, 1, 640, 350, 16, false},
-    {VGA, VGAHI, 640, 480, 16, false},
+    {CGA,      CGAHI,      640, 200,  2, false},
+    {MCGA,     4,          640, 200,  2, false},
+    {MCGA,     MCGAHI,     640, 480,  2, false},
+    {EGA,      EGALO,      640, 200, 16, false},
+    {EGA,      EGAHI,      640, 350, 16, false},
+    {EGA64,    EGA64LO,    640, 200, 16, false},
+    {EGA64,    EGA64HI,    640, 350,  4, false},
+    {HERCMONO, HERCMONOHI, 720, 348,  2, true},
+    {VGA,      0,          640, 200, 16, false},
+    {VGA,      1,          640, 350, 16, false},
+    {VGA,      VGAHI,      640, 480, 16, false},
 };
+// clang-format on
 
 bool knownDriver(int driver) {
   for (const ModeInfo &m : kModes)
