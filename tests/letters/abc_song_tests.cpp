@@ -80,7 +80,9 @@ TEST(AbcSong, TwentySixBalloonsOnEgaNoneOnCga) {
   const auto cga = runScript({"key b"}, {"--display", "cga"});
   ASSERT_EQ(cga.frame.height, 200);
   for (const auto &b : balloons())
-    if (26 + b.y + 2 < 200) EXPECT_FALSE(balloonAt(cga.frame, b.x - 22, b.y)) << b.x << "," << b.y;
+    if (26 + b.y + 2 < 200) {
+      EXPECT_FALSE(balloonAt(cga.frame, b.x - 22, b.y)) << b.x << "," << b.y;
+    }
   EXPECT_EQ(clipsBetween(cga), (Clips{"THANKYOU", "ABCSONG"}));
 }
 

@@ -47,12 +47,16 @@ TEST_P(VoiceOff, NoLibraryNoClipNoToneButTheSamePlay) {
   platform::seedRandom(11);
   for (const auto &k : c.keys) host_.typeAt(k.atMs, static_cast<uint8_t>(k.key), k.key == 27 ? 1 : 0);
   c.activity();  // returns after the last key
-  if (c.keys.back().key == 'y') EXPECT_EQ(owl::state().activityKey, 27);
+  if (c.keys.back().key == 'y') {
+    EXPECT_EQ(owl::state().activityKey, 27);
+  }
   EXPECT_TRUE(host_.of("open").empty());
   EXPECT_TRUE(clips().empty());
   EXPECT_TRUE(tones().empty());
   EXPECT_EQ(host_.of("key").size(), c.keys.size());
-  if (c.waits) EXPECT_FALSE(waits().empty());
+  if (c.waits) {
+    EXPECT_FALSE(waits().empty());
+  }
 }
 
 uint32_t seedGivingTopValueFirst() {

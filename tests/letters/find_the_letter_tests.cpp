@@ -151,7 +151,9 @@ TEST(FindTheLetter, RowsOnTheScreenMatchThePlacedLetters) {
       int next = 0;
       for (int y = sy - 12; y < sy + 12; ++y)
         for (int x = sx + 18; x < sx + 42 && x < 625; ++x) next += run.frame.at(x, y) != 0;
-      if (e.num("count") == (std::string(row) == "found" ? 40 : 4)) EXPECT_EQ(next, 0) << row;
+      if (e.num("count") == (std::string(row) == "found" ? 40 : 4)) {
+        EXPECT_EQ(next, 0) << row;
+      }
     }
   EXPECT_EQ(placed, 44);
 }

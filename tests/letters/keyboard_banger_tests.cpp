@@ -157,7 +157,9 @@ TEST(KeyboardBanger, FiguresInOrderThenRandomPraiseOnTurns18_36And56) {
   for (size_t k = 0; k + 1 < turns.size(); ++k) {
     const int r = run.log[turns[k]].num("turn"), p = run.log[turns[k]].num("figure");
     ASSERT_EQ(r, static_cast<int>(k) + 1);
-    if (r <= 17) EXPECT_EQ(p, r);
+    if (r <= 17) {
+      EXPECT_EQ(p, r);
+    }
     EXPECT_GE(p, 0);
     EXPECT_LE(p, 18);
     Clips expected;
@@ -193,9 +195,13 @@ TEST(KeyboardBanger, PointColoursByDisplay) {
       if (e.ev != "point") continue;
       ++points;
       const int colour = e.num("colour");
-      if (twoColours && pointOfTurn < 2) EXPECT_EQ(colour, 15) << display;
-      else if (twoColours) EXPECT_TRUE(colour >= 0 && colour <= 11) << display << " " << colour;
-      else EXPECT_TRUE(colour >= 1 && colour <= 16) << display << " " << colour;
+      if (twoColours && pointOfTurn < 2) {
+        EXPECT_EQ(colour, 15) << display;
+      } else if (twoColours) {
+        EXPECT_TRUE(colour >= 0 && colour <= 11) << display << " " << colour;
+      } else {
+        EXPECT_TRUE(colour >= 1 && colour <= 16) << display << " " << colour;
+      }
       ++pointOfTurn;
     }
     EXPECT_GT(points, 20) << display;

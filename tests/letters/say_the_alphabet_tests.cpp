@@ -83,8 +83,11 @@ TEST(SayTheAlphabet, KaleidoscopeColoursByDisplay) {
     ASSERT_GT(colours.size(), 5u) << display;
     const bool twoColours = std::string(display) != "ega";
     for (int c : colours) {
-      if (twoColours) EXPECT_TRUE(c >= 0 && c <= 11) << display << " " << c;
-      else EXPECT_TRUE(c >= 1 && c <= 16) << display << " " << c;
+      if (twoColours) {
+        EXPECT_TRUE(c >= 0 && c <= 11) << display << " " << c;
+      } else {
+        EXPECT_TRUE(c >= 1 && c <= 16) << display << " " << c;
+      }
     }
   }
 }
