@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 
@@ -119,10 +121,27 @@ TEST_F(Engine, ReadOnlyLibraryOpensAndPlays) {
 }
 
 TEST_F(Engine, UnreadableLibraryIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root; the errno mapping is tested on its own";
   dir.write("banger.slb", validLibrary());
+  dir.write("readable.slb", validLibrary());
   ASSERT_EQ(chmod((dir.path() + "/banger.slb").c_str(), 0), 0);
-  EXPECT_EQ(open("banger.slb"), 256 + 5);
+  ASSERT_EQ(chmod((dir.path() + "/readable.slb").c_str(), 0444), 0);
+  if (geteuid() != 0) {
+    EXPECT_EQ(open("banger.slb"), 256 + 5);
+    EXPECT_EQ(open("readable.slb"), 0);
+    return;
+  }
+  // Permissions do not stop root: try as an ordinary user in a child process.
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  EXPECT_EXIT(
+      {
+        if (setgid(65534) != 0 || setuid(65534) != 0) {
+          std::fprintf(stderr, "cannot become an ordinary user");
+          std::exit(3);
+        }
+        std::fprintf(stderr, "unreadable %d, readable %d", open("banger.slb"), open("readable.slb"));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "unreadable 261, readable 0");
 }
 
 TEST(DosErrors, HostErrorsMapOntoDosErrorNumbers) {
@@ -133,6 +152,12 @@ TEST(DosErrors, HostErrorsMapOntoDosErrorNumbers) {
 }
 
 TEST(DosFiles, BadHandlesAreInvalidHandles) {
+  ScratchDataDir dir;
+  dir.write("folder/file", {});
+  int handle = -1;
+  EXPECT_EQ(platform::dosOpen("folder", platform::DosAccess::Read, &handle), 5);  // a folder is no file
+  EXPECT_EQ(platform::dosOpen("FOLDER/FILE", platform::DosAccess::Read, &handle), 0);
+  EXPECT_EQ(platform::dosClose(handle), 0);
   uint8_t b[4];
   uint32_t got = 99;
   EXPECT_EQ(platform::dosRead(-1, b, 4, &got), 6);
