@@ -54,19 +54,19 @@ std::vector<float> prepareSource(const std::vector<float> &in) {
   float peak = 0;
   for (float v : in) peak = std::max(peak, std::fabs(v));
   if (peak <= 0) return {};
-  // 40 dB below the peak of a 2 ms envelope counts as silence.
-  const int window = int(0.002 * rateHz);
-  const double threshold = peak * 0.01;
-  auto loudAt = [&](size_t i) {
+  // Before the speech, 40 dB below the peak of a 2 ms envelope counts as
+  // silence; after it, 50 dB, so that a final soft consonant ("f") stays whole.
+  const size_t window = size_t(0.002 * rateHz);
+  auto levelAt = [&](size_t i) {
     double sum = 0;
     const size_t end = std::min(in.size(), i + window);
     for (size_t k = i; k < end; ++k) sum += double(in[k]) * in[k];
-    return std::sqrt(sum / double(end - i)) > threshold;
+    return end > i ? std::sqrt(sum / double(end - i)) : 0.0;
   };
   size_t first = 0;
-  while (first < in.size() && !loudAt(first)) first += window / 2;
+  while (first < in.size() && levelAt(first) <= peak * 0.01) first += window / 2;
   size_t last = in.size();
-  while (last > first && !loudAt(last - std::min(last, size_t(window)))) last -= std::min(last, size_t(window / 2));
+  while (last > first + window && levelAt(last - window) <= peak * 0.00316) last -= window / 2;
   const size_t lead = size_t(0.003 * rateHz), tail = size_t(0.030 * rateHz);
   first = first > lead ? first - lead : 0;
   last = std::min(in.size(), last + tail);

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "onebit_encoder.h"
+#include "platform/speaker_filter.h"
+
+namespace {
+
+std::string tempPath(const std::string &name) { return ::testing::TempDir() + "/voice_" + name; }
+
+// Writes frames of `channels` interleaved samples.
+void writeWav(const std::string &path, int rateHz, int channels, const std::vector<float> &interleaved) {
+  SF_INFO info{};
+  info.samplerate = rateHz;
+  info.channels = channels;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE *f = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(f, nullptr);
+  sf_writef_float(f, interleaved.data(), sf_count_t(interleaved.size() / channels));
+  sf_close(f);
+}
+
+// Counts upward zero crossings to estimate a tone's frequency.
+double frequencyOf(const std::vector<float> &x, double rateHz) {
+  int crossings = 0;
+  size_t firstAt = 0, lastAt = 0;
+  for (size_t i = 1 + x.size() / 10; i < x.size() * 9 / 10; ++i) {
+    if (x[i - 1] < 0 && x[i] >= 0) {
+      if (!crossings) firstAt = i;
+      lastAt = i;
+      ++crossings;
+    }
+  }
+  return crossings > 1 ? (crossings - 1) * rateHz / double(lastAt - firstAt) : 0;
+}
+
+TEST(LoadAudio, ResamplesToTheTickRateAndMixesToMono) {
+  struct Case {
+    int rateHz, channels;
+  };
+  for (const Case c : {Case{44100, 2}, Case{22050, 1}, Case{8000, 1}}) {
+    const double seconds = 0.5, hz = 440;
+    std::vector<float> frames;
+    for (int i = 0; i < int(seconds * c.rateHz); ++i) {
+      const float v = float(0.5 * std::sin(2 * M_PI * hz * i / c.rateHz));
+      frames.push_back(v);
+      // The second channel is the negated tone plus a constant, so the mix
+      // of the two is a constant.
+      if (c.channels == 2) frames.push_back(0.2f - v);
+    }
+    const std::string path = tempPath(std::to_string(c.rateHz) + ".wav");
+    writeWav(path, c.rateHz, c.channels, frames);
+    std::string error;
+    const std::vector<float> x = voice::loadAudioAtTickRate(path, &error);
+    ASSERT_FALSE(x.empty()) << error;
+    EXPECT_NEAR(double(x.size()), seconds * platform::speechTickRateHz, 20) << c.rateHz;
+    if (c.channels == 2) {
+      for (size_t i = x.size() / 4; i < x.size() * 3 / 4; ++i) ASSERT_NEAR(x[i], 0.1, 1e-3) << i;
+    } else {
+      EXPECT_NEAR(frequencyOf(x, platform::speechTickRateHz), hz, 2.0) << c.rateHz;
+    }
+    std::remove(path.c_str());
+  }
+}
+
+TEST(LoadAudio, ReportsAFileThatIsNotAudio) {
+  const std::string path = tempPath("not_audio.wav");
+  FILE *f = std::fopen(path.c_str(), "w");
+  std::fputs("hello", f);
+  std::fclose(f);
+  for (const std::string &p : {path, tempPath("missing.wav")}) {
+    std::string error;
+    EXPECT_TRUE(voice::loadAudioAtTickRate(p, &error).empty());
+    EXPECT_NE(error.find(p), std::string::npos) << error;
+  }
+  std::remove(path.c_str());
+}
+
+}  // namespace
