@@ -51,16 +51,15 @@ void placeLetter(const char *row, int count, int x, int y, int size, int letterC
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, size);
   bgi::setcolor(letterColour);
   bgi::outtextxy(x, y, text);
-  platform::host().logEvent(
-      row, "\"code\":" + std::to_string(static_cast<unsigned char>(text[0])) + ",\"count\":" +
-               std::to_string(count) + ",\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
-               ",\"size\":" + std::to_string(size));
+  platform::host().logEvent(row, "\"code\":" + std::to_string(static_cast<unsigned char>(text[0])) +
+                                     ",\"count\":" + std::to_string(count) +
+                                     ",\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
+                                     ",\"size\":" + std::to_string(size));
 }
 
 void rightAnswer(int letterColour) {
-  static const char *const praiseClips[] = {"good",      "great", "waytogo", "thatit",
-                                            "yougotit",  "excellent", "super", "correct",
-                                            "perfect",   "alright"};
+  static const char *const praiseClips[] = {"good",      "great", "waytogo", "thatit",  "yougotit",
+                                            "excellent", "super", "correct", "perfect", "alright"};
   auto &st = state();
   const int f = ++foundCount;
   const int s = scaledRandom(10) + 1;

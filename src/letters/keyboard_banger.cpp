@@ -25,7 +25,7 @@ BangerTurn current;
 int &turnNumber = current.turn;     // R
 int &figureIndex = current.figure;  // P
 int pointsDrawn = 0;                // K
-int colour = 0;       // the current colour; at a turn's start, its background
+int colour = 0;                     // the current colour; at a turn's start, its background
 
 bool twoColourDisplay() {
   const int d = state().graphicsDriver;
@@ -45,15 +45,26 @@ void rectangleCorners(int x1, int y1, int x2, int y2) {
 // The figure of the current figure index at one of the four mirrored points.
 void drawBangerFigure(int x, int y, int corner, MirrorRun &run) {
   const auto &st = state();
-  static const char heart[] = {3, 0}, upArrow[] = {24, 0}, triangle[] = {16, 0},
-                    smile[] = {1, 0};
+  static const char heart[] = {3, 0}, upArrow[] = {24, 0}, triangle[] = {16, 0}, smile[] = {1, 0};
   static const char *const abcd[] = {"D", "B", "C", "A"};
   switch (figureIndex) {
     case 0:
-    case 1: drawText(x, y, "*", 1); run.stepLimit = 400; break;
-    case 2: drawText(x, y, "DA", 3); run.stepLimit = 300; break;
-    case 3: drawText(x, y, "MA", 3); run.stepLimit = 300; break;
-    case 4: drawText(x, y, heart, 2); run.stepLimit = 450; break;
+    case 1:
+      drawText(x, y, "*", 1);
+      run.stepLimit = 400;
+      break;
+    case 2:
+      drawText(x, y, "DA", 3);
+      run.stepLimit = 300;
+      break;
+    case 3:
+      drawText(x, y, "MA", 3);
+      run.stepLimit = 300;
+      break;
+    case 4:
+      drawText(x, y, heart, 2);
+      run.stepLimit = 450;
+      break;
     case 5:
     case 9:
       bgi::putpixel(x, y, colour);
@@ -70,29 +81,48 @@ void drawBangerFigure(int x, int y, int corner, MirrorRun &run) {
       rectangleCorners(x, y, st.centreX, st.centreY);
       run.stepLimit = 300;
       break;
-    case 8: drawText(x, y, upArrow, 2); run.stepLimit = 450; break;
+    case 8:
+      drawText(x, y, upArrow, 2);
+      run.stepLimit = 450;
+      break;
     case 10:
       bgi::setcolor(colour);
       bgi::setfillstyle(bgi::SOLID_FILL, colour);
       bgi::fillellipse(x, y, 30, 15);
       run.stepLimit = 60;
       break;
-    case 11: drawText(x, y, triangle, 2); run.stepLimit = 450; break;
+    case 11:
+      drawText(x, y, triangle, 2);
+      run.stepLimit = 450;
+      break;
     case 12:
       bgi::setcolor(colour);
       bgi::line(x, y, 0, 0);
       run.stepLimit = 400;
       break;
-    case 13: drawText(x, y, "A", 3); run.stepLimit = 300; break;
+    case 13:
+      drawText(x, y, "A", 3);
+      run.stepLimit = 300;
+      break;
     case 14:
       bgi::setcolor(colour);
       bgi::circle(x, y, 15);
       run.stepLimit = 200;
       break;
-    case 15: drawText(x, y, abcd[corner], 3); run.stepLimit = 300; break;
-    case 16: drawText(x, y, smile, 2); run.stepLimit = 450; break;
-    case 17: drawText(x, y, "/", 2); run.stepLimit = 300; break;
-    default: break;  // 18: nothing, and the step limit stays as it was
+    case 15:
+      drawText(x, y, abcd[corner], 3);
+      run.stepLimit = 300;
+      break;
+    case 16:
+      drawText(x, y, smile, 2);
+      run.stepLimit = 450;
+      break;
+    case 17:
+      drawText(x, y, "/", 2);
+      run.stepLimit = 300;
+      break;
+    default:
+      break;  // 18: nothing, and the step limit stays as it was
   }
 }
 
@@ -146,15 +176,15 @@ void closingFigure() {
   auto &st = state();
   const int choice = scaledRandom(2) + 1;
   colour = scaledRandom(15);
-  platform::host().logEvent("closing", "\"figure\":" + std::to_string(choice) +
-                                           ",\"colour\":" + std::to_string(colour));
+  platform::host().logEvent(
+      "closing", "\"figure\":" + std::to_string(choice) + ",\"colour\":" + std::to_string(colour));
   const int cx = st.centreX, cy = st.centreY, maxX = st.maxX, maxY = st.maxY;
   if (choice == 1) {
     bgi::setcolor(colour);
     for (float h = 1; h < maxY; h = h + 1.5f) {
       if (st.activityKey == Esc) break;
-      rectangleCorners(static_cast<int>(cx + h), static_cast<int>(cy + h),
-                       static_cast<int>(cx - h), static_cast<int>(cy - h));
+      rectangleCorners(static_cast<int>(cx + h), static_cast<int>(cy + h), static_cast<int>(cx - h),
+                       static_cast<int>(cy - h));
       readClosingKey();
     }
   } else if (choice == 2) {
@@ -205,7 +235,9 @@ void playBangerTurn() {
 
 }  // namespace
 
-BangerTurn &bangerTurn() { return current; }
+BangerTurn &bangerTurn() {
+  return current;
+}
 
 void showBangerWord() {
   struct Word {
@@ -213,11 +245,11 @@ void showBangerWord() {
     const char *text;
   };
   static const Word words[18] = {
-      {30, 20, "HI"},       {30, 20, "HI"},        {50, 50, "DADA"},    {50, 50, "MAMA"},
-      {120, 120, "I LOVE YOU"}, {40, 40, " BYE "}, {110, 110, "THANK YOU"}, {80, 80, "PLEASE"},
-      {30, 30, " UP "},     {70, 70, " DRINK "},   {50, 50, " BALL "},  {50, 50, " NOSE "},
-      {50, 50, " GOOD "},   {20, 20, " A "},       {40, 40, " HUG "},   {50, 50, " ABCD "},
-      {70, 70, "HAPPY"},    {65, 60, "GREAT"},
+      {30, 20, "HI"},           {30, 20, "HI"},      {50, 50, "DADA"},        {50, 50, "MAMA"},
+      {120, 120, "I LOVE YOU"}, {40, 40, " BYE "},   {110, 110, "THANK YOU"}, {80, 80, "PLEASE"},
+      {30, 30, " UP "},         {70, 70, " DRINK "}, {50, 50, " BALL "},      {50, 50, " NOSE "},
+      {50, 50, " GOOD "},       {20, 20, " A "},     {40, 40, " HUG "},       {50, 50, " ABCD "},
+      {70, 70, "HAPPY"},        {65, 60, "GREAT"},
   };
   const auto &st = state();
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
@@ -233,7 +265,9 @@ void showBangerWord() {
   const int r = turnNumber;
   auto between = [r](int low, int high) { return low < r && r < high; };
   switch (p) {
-    case 0: sayClip("hi"); break;
+    case 0:
+      sayClip("hi");
+      break;
     case 1:
       sayClip("hi");
       if (between(14, 28)) sayClip("mama");
@@ -247,13 +281,19 @@ void showBangerWord() {
       sayClip("mama");
       if (between(22, 38)) sayClip("iloveu");
       break;
-    case 4: sayClip("iloveu"); break;
+    case 4:
+      sayClip("iloveu");
+      break;
     case 5:
       sayClip("BYE");
       if (between(0, 28)) sayClip("BYE");
       break;
-    case 6: sayClip("thankyou"); break;
-    case 7: sayClip("please"); break;
+    case 6:
+      sayClip("thankyou");
+      break;
+    case 7:
+      sayClip("please");
+      break;
     case 8:
       sayClip("up");
       if (between(28, 44)) sayClip("please");
@@ -262,14 +302,30 @@ void showBangerWord() {
       sayClip("drink");
       if (between(24, 36)) sayClip("please");
       break;
-    case 10: sayClip("ball"); break;
-    case 11: sayClip("nose"); break;
-    case 12: sayClip("good"); break;
-    case 13: sayClip("a"); break;
-    case 14: sayClip("hug"); break;
-    case 15: sayClip("abcd"); break;
-    case 16: sayClip("happy"); break;
-    case 17: sayClip("great"); break;
+    case 10:
+      sayClip("ball");
+      break;
+    case 11:
+      sayClip("nose");
+      break;
+    case 12:
+      sayClip("good");
+      break;
+    case 13:
+      sayClip("a");
+      break;
+    case 14:
+      sayClip("hug");
+      break;
+    case 15:
+      sayClip("abcd");
+      break;
+    case 16:
+      sayClip("happy");
+      break;
+    case 17:
+      sayClip("great");
+      break;
   }
 }
 

@@ -62,9 +62,9 @@ void runMirrorPattern(const MirrorPatternParams &params, const MirrorFigure &fig
       if (aborted) break;
     }
   }
-  platform::host().logEvent(
-      "pattern", "\"rule\":" + std::to_string(run.rule) + ",\"points\":" +
-                     std::to_string(pointsStarted) + ",\"aborted\":" + (aborted ? "true" : "false"));
+  platform::host().logEvent("pattern", "\"rule\":" + std::to_string(run.rule) +
+                                           ",\"points\":" + std::to_string(pointsStarted) +
+                                           ",\"aborted\":" + (aborted ? "true" : "false"));
 }
 
 }  // namespace owl

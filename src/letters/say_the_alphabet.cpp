@@ -39,7 +39,8 @@ void presentLetter() {
   bgi::setcolor(14);
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
   bgi::outtextxy(st.centreX, st.maxY - 40, continuePrompt);
-  if (st.activityKey != Esc) st.activityKey = static_cast<char>(platform::upcase(platform::readKey()));
+  if (st.activityKey != Esc)
+    st.activityKey = static_cast<char>(platform::upcase(platform::readKey()));
   bgi::setcolor(0);
   bgi::outtextxy(st.centreX, st.maxY - 40, continuePrompt);
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 10);

@@ -19,7 +19,9 @@ namespace {
 // Where the last big letter was drawn; erasing draws it again there.
 int eraseX = 0, eraseY = 0;
 
-bool voiceOn() { return state().voiceFlag == 1; }
+bool voiceOn() {
+  return state().voiceFlag == 1;
+}
 
 // The one-character text of a letter code. Code 0 gives the empty text, so
 // nothing is drawn for it, as a C string of that character would be.
@@ -65,8 +67,8 @@ void flashLetter(int x, int y, int size, int colour, int toneIndex, int firstWai
 
 void zoomLetterIn(int colour, bool pollKeys) {
   auto &st = state();
-  platform::host().logEvent("letter", "\"code\":" + std::to_string(
-                                          static_cast<unsigned char>(st.currentLetter)));
+  platform::host().logEvent(
+      "letter", "\"code\":" + std::to_string(static_cast<unsigned char>(st.currentLetter)));
   for (int s = 1; s <= 10; ++s) {
     if (pollKeys && st.activityKey == Esc) break;
     flashLetter((s + 22) * s, st.centreY, s, colour, s, 20, 15, s == 10);
@@ -83,8 +85,8 @@ void eraseBigLetter() {
   bgi::outtextxy(eraseX, eraseY, text);
 }
 
-void drawActivityFrame(const char *title, int ruleColour, int lowerRightColour,
-                       int upperLeftColour, int titleColour) {
+void drawActivityFrame(const char *title, int ruleColour, int lowerRightColour, int upperLeftColour,
+                       int titleColour) {
   const auto &st = state();
   bgi::setbkcolor(0);
   bgi::setviewport(0, 0, st.maxX, st.maxY, 1);

@@ -18,8 +18,8 @@ void zoomLetterIn(int colour, bool pollKeys);
 // Draws currentLetter again at size 10 in colour 0 where the last big-letter
 // step put it, which removes it.
 void eraseBigLetter();
-void drawActivityFrame(const char *title, int ruleColour, int lowerRightColour,
-                       int upperLeftColour, int titleColour);
+void drawActivityFrame(const char *title, int ruleColour, int lowerRightColour, int upperLeftColour,
+                       int titleColour);
 void discardKeys();
 
 // The mirror pattern: points wander about the screen centre and a figure is

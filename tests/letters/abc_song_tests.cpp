@@ -1,6 +1,5 @@
 // The ABC song (menu item B), run headless from the menu.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -23,19 +22,21 @@ const std::string &longSongDataDir() {
     const fs::path d = fs::temp_directory_path() / ("owl-long-song-" + std::to_string(getpid()));
     fs::create_directories(d);
     for (const auto &entry : fs::directory_iterator(testing_support::quietDataDir()))
-      fs::copy_file(entry.path(), d / entry.path().filename(), fs::copy_options::overwrite_existing);
+      fs::copy_file(entry.path(), d / entry.path().filename(),
+                    fs::copy_options::overwrite_existing);
     const auto bytes = owl::buildSoundLibrary({{"ABCSONG", std::vector<uint8_t>(20000, 0xAA)}});
     std::ofstream f(d / "abcsong.slb", std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.write(reinterpret_cast<const char *>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
     return d.string();
   }();
   return dir;
 }
 
 TEST(AbcSong, KeysDuringTheSongAreDroppedAndTheNextKeyLeaves) {
-  const auto run = runScript({"key b", "wait 3000", "key x", "wait 20000", "key q", "wait 1000",
-                              "key z"},
-                             {}, longSongDataDir());
+  const auto run =
+      runScript({"key b", "wait 3000", "key x", "wait 20000", "key q", "wait 1000", "key z"}, {},
+                longSongDataDir());
   // q leaves the song; z is then a menu key, answered by the menu's prompt.
   EXPECT_EQ(clipsBetween(run), (Clips{"THANKYOU", "ABCSONG", "MENULETTER"}));
   EXPECT_EQ(keysRead(run), (std::vector<int>{'b', 'x', 'q', 'z'}));
@@ -76,7 +77,8 @@ TEST(AbcSong, TwentySixBalloonsOnEgaNoneOnCga) {
   const auto ega = runScript({"key b"}, {"--display", "ega"});
   ASSERT_EQ(ega.frame.width, 640);
   // Left of each letter, inside its balloon (radii 30 and 26).
-  for (const auto &b : balloons()) EXPECT_TRUE(balloonAt(ega.frame, b.x - 22, b.y)) << b.x << "," << b.y;
+  for (const auto &b : balloons())
+    EXPECT_TRUE(balloonAt(ega.frame, b.x - 22, b.y)) << b.x << "," << b.y;
   const auto cga = runScript({"key b"}, {"--display", "cga"});
   ASSERT_EQ(cga.frame.height, 200);
   for (const auto &b : balloons())
@@ -99,7 +101,8 @@ TEST(AbcSong, LettersOfTheFirstRowFillTheirCellsOnEga) {
       }
       // The space after the letter shows the balloon or the sunburst, never the letter colour
       // of the rows above: check no letter-coloured column run fills it.
-      for (int x = 15 + 70 + 80 * i + 8; x < 15 + 70 + 80 * i + 32; ++x) blank += run.frame.at(x, y) >= 14;
+      for (int x = 15 + 70 + 80 * i + 8; x < 15 + 70 + 80 * i + 32; ++x)
+        blank += run.frame.at(x, y) >= 14;
     }
     EXPECT_GT(letter, 100) << "letter " << i;
     EXPECT_EQ(blank, 0) << "space after letter " << i;

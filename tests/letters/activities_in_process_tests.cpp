@@ -28,7 +28,9 @@ struct VoiceOffCase {
   bool waits;  // the activity has timed waits of its own
 };
 
-void PrintTo(const VoiceOffCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const VoiceOffCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class VoiceOff : public LettersFixture, public ::testing::WithParamInterface<VoiceOffCase> {};
 
@@ -38,14 +40,16 @@ INSTANTIATE_TEST_SUITE_P(
         VoiceOffCase{"banger", owl::keyboardBanger, {{3000, 'x'}, {6000, 27}, {8000, 'y'}}, true},
         VoiceOffCase{"song", owl::abcSong, {{3000, 'q'}}, false},
         VoiceOffCase{"alphabet", owl::sayTheAlphabet, {{3000, 'x'}, {4000, 27}, {7000, 'y'}}, true},
-        VoiceOffCase{"press", owl::pressTheLetterGame, {{1000, 'a'}, {3000, 27}, {5000, 'y'}}, true},
+        VoiceOffCase{
+            "press", owl::pressTheLetterGame, {{1000, 'a'}, {3000, 27}, {5000, 'y'}}, true},
         VoiceOffCase{"find", owl::findTheLetterGame, {{2000, 27}}, true}));
 
 TEST_P(VoiceOff, NoLibraryNoClipNoToneButTheSamePlay) {
   const VoiceOffCase &c = GetParam();
   owl::state().voiceFlag = 0;
   platform::seedRandom(11);
-  for (const auto &k : c.keys) host_.typeAt(k.atMs, static_cast<uint8_t>(k.key), k.key == 27 ? 1 : 0);
+  for (const auto &k : c.keys)
+    host_.typeAt(k.atMs, static_cast<uint8_t>(k.key), k.key == 27 ? 1 : 0);
   c.activity();  // returns after the last key
   if (c.keys.back().key == 'y') {
     EXPECT_EQ(owl::state().activityKey, 27);

@@ -36,7 +36,9 @@ std::vector<std::string> clipsBetween(const HeadlessRun &run, size_t from, size_
   return out;
 }
 
-std::vector<int> keysRead(const HeadlessRun &run) { return fieldOf(run, "key", "code"); }
+std::vector<int> keysRead(const HeadlessRun &run) {
+  return fieldOf(run, "key", "code");
+}
 
 std::vector<size_t> indicesOf(const HeadlessRun &run, const std::string &ev) {
   std::vector<size_t> out;

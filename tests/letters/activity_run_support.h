@@ -14,15 +14,16 @@ using testing_support::HeadlessRun;
 using testing_support::LogEvent;
 
 // Runs the program on a seed with the script (events joined by ';').
-HeadlessRun runScript(const std::vector<std::string> &script, const std::vector<std::string> &extra = {},
-                      const std::string &dataDir = "");
+HeadlessRun runScript(const std::vector<std::string> &script,
+                      const std::vector<std::string> &extra = {}, const std::string &dataDir = "");
 
 // The script events for `count` keys, each after a wait of waitMs.
 std::vector<std::string> spacedKeys(const std::string &key, int count, int waitMs);
 
-// Clip names said, upper-cased, leaving out the welcome at start-up, from the first one after `from` (an index
-// into the log) to the end or to `to`.
-std::vector<std::string> clipsBetween(const HeadlessRun &run, size_t from = 0, size_t to = SIZE_MAX);
+// Clip names said, upper-cased, leaving out the welcome at start-up, from the first one after
+// `from` (an index into the log) to the end or to `to`.
+std::vector<std::string> clipsBetween(const HeadlessRun &run, size_t from = 0,
+                                      size_t to = SIZE_MAX);
 // Key codes read.
 std::vector<int> keysRead(const HeadlessRun &run);
 // Log indices of the events of one kind.

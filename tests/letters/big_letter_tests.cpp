@@ -35,8 +35,8 @@ TEST_F(BigLetter, ZoomInRunsTenStepsWithRisingTonesAndKeepsTheLastLetter) {
     for (int x = 0; x < 640; ++x) {
       const int v = pixel(x, y);
       if (v == 0) continue;
-      const bool inCell = x >= 15 + 320 - 40 && x < 15 + 320 + 40 && y >= 26 + 174 - 40 &&
-                          y < 26 + 174 + 40;
+      const bool inCell =
+          x >= 15 + 320 - 40 && x < 15 + 320 + 40 && y >= 26 + 174 - 40 && y < 26 + 174 + 40;
       (inCell && v == 14 ? inside : outside)++;
     }
   EXPECT_GT(inside, 200);

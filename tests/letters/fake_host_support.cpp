@@ -24,8 +24,7 @@ void FakeHost::waitUntil(int64_t deadlineUs, bool wakeOnKey) {
     deliverDue();
     if (wakeOnKey && !platform::typeAhead().empty()) return;
     if (now_ >= deadlineUs) return;
-    if (pending_.empty() && deadlineUs == INT64_MAX)
-      throw platform::QuitRequest{"keys used up"};
+    if (pending_.empty() && deadlineUs == INT64_MAX) throw platform::QuitRequest{"keys used up"};
     const int64_t next = pending_.empty() ? deadlineUs : std::min(deadlineUs, pending_.front().us);
     now_ = std::max(now_, next);
   }

@@ -24,13 +24,15 @@ std::vector<int> learnTargets(int turns, const std::vector<std::string> &extra =
   return targets;
 }
 
-std::string keyFor(int code) { return std::string("key ") + static_cast<char>(code); }
+std::string keyFor(int code) {
+  return std::string("key ") + static_cast<char>(code);
+}
 
 bool isOneOf(const std::string &clip, const Clips &set) {
   return std::find(set.begin(), set.end(), clip) != set.end();
 }
 
-const Clips praiseWords = {"GOOD",  "GREAT",   "WAYTOGO", "THATIT",  "YOUGOTIT",
+const Clips praiseWords = {"GOOD",      "GREAT", "WAYTOGO", "THATIT",  "YOUGOTIT",
                            "EXCELLENT", "SUPER", "CORRECT", "PERFECT", "ALRIGHT"};
 const Clips retryWords = {"TRYAGAIN", "ALMOST", "OOPS", "NEXTTIME"};
 
@@ -40,9 +42,8 @@ TEST(FindTheLetter, RightWrongLowerCaseAndEscAnswers) {
   const auto lower = [](int c) { return std::string("key ") + static_cast<char>(c - 'A' + 'a'); };
   const auto run = runScript({"key e", "wait 2000", keyFor(t[0]),
                               // typed during the next zoom-in: dropped, not an answer
-                              "wait 300", keyFor(t[1]),
-                              "wait 2000", "key 1", "wait 2000", lower(t[2]), "wait 2000",
-                              "key esc", "wait 1000", "key z"});
+                              "wait 300", keyFor(t[1]), "wait 2000", "key 1", "wait 2000",
+                              lower(t[2]), "wait 2000", "key esc", "wait 1000", "key z"});
   EXPECT_EQ(fieldOf(run, "letter", "code"), (std::vector<int>{t[0], t[1], t[2], t[3]}));
   EXPECT_EQ(fieldOf(run, "found", "code"), (std::vector<int>{t[0], t[2]}));
   EXPECT_EQ(fieldOf(run, "found", "count"), (std::vector<int>{1, 2}));
@@ -52,10 +53,9 @@ TEST(FindTheLetter, RightWrongLowerCaseAndEscAnswers) {
 
   const auto clips = clipsBetween(run);
   ASSERT_EQ(clips.size(), 11u) << ::testing::PrintToString(clips);
-  const std::string letter[4] = {std::string(1, static_cast<char>(t[0])),
-                                 std::string(1, static_cast<char>(t[1])),
-                                 std::string(1, static_cast<char>(t[2])),
-                                 std::string(1, static_cast<char>(t[3]))};
+  const std::string letter[4] = {
+      std::string(1, static_cast<char>(t[0])), std::string(1, static_cast<char>(t[1])),
+      std::string(1, static_cast<char>(t[2])), std::string(1, static_cast<char>(t[3]))};
   EXPECT_EQ(clips[0], "THANKYOU");
   EXPECT_EQ(clips[1], "FIND");
   EXPECT_EQ(clips[2], letter[0]);
@@ -109,9 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // letters past the row's end run on and are clipped.
                       RowCase{"cga", "missed", 1, 30, 149}, RowCase{"cga", "missed", 20, 600, 149},
                       RowCase{"cga", "found", 20, 30, 40}, RowCase{"cga", "found", 39, 600, 40},
-                      RowCase{"cga", "found", 46, 810, 40},
-                      RowCase{"herc", "missed", 1, 30, 287}, RowCase{"herc", "found", 1, 30, 20},
-                      RowCase{"herc", "found", 20, 30, 50}, RowCase{"herc", "found", 40, 630, 50}));
+                      RowCase{"cga", "found", 46, 810, 40}, RowCase{"herc", "missed", 1, 30, 287},
+                      RowCase{"herc", "found", 1, 30, 20}, RowCase{"herc", "found", 20, 30, 50},
+                      RowCase{"herc", "found", 40, 630, 50}));
 
 TEST_P(FindRows, PlacesEachLetterInItsRow) {
   const RowCase c = GetParam();
@@ -174,8 +174,7 @@ TEST(FindTheLetter, The47thFoundLetterBringsPraiseAndAFreshScreen) {
   ASSERT_GE(letters.size(), 49u);
   // Only after the 47th: "waytogo" from praise before the next letter.
   for (size_t k = 0; k < 48; ++k)
-    EXPECT_EQ(clipsBetween(run, found[k], letters[k + 1]),
-              k == 46 ? Clips{"WAYTOGO"} : Clips{})
+    EXPECT_EQ(clipsBetween(run, found[k], letters[k + 1]), k == 46 ? Clips{"WAYTOGO"} : Clips{})
         << "found " << k + 1;
   // Both rows were wiped: only the 48th letter's first place is lit.
   int lit = 0;

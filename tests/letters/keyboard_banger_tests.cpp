@@ -16,7 +16,9 @@ Clips wordClips(int p, int r) {
   const auto in = [r](int low, int high) { return low < r && r < high; };
   Clips c;
   switch (p) {
-    case 0: c = {"HI"}; break;
+    case 0:
+      c = {"HI"};
+      break;
     case 1:
       c = {"HI"};
       if (in(14, 28)) c.push_back("MAMA");
@@ -30,13 +32,19 @@ Clips wordClips(int p, int r) {
       c = {"MAMA"};
       if (in(22, 38)) c.push_back("ILOVEU");
       break;
-    case 4: c = {"ILOVEU"}; break;
+    case 4:
+      c = {"ILOVEU"};
+      break;
     case 5:
       c = {"BYE"};
       if (in(0, 28)) c.push_back("BYE");
       break;
-    case 6: c = {"THANKYOU"}; break;
-    case 7: c = {"PLEASE"}; break;
+    case 6:
+      c = {"THANKYOU"};
+      break;
+    case 7:
+      c = {"PLEASE"};
+      break;
     case 8:
       c = {"UP"};
       if (in(28, 44)) c.push_back("PLEASE");
@@ -45,15 +53,32 @@ Clips wordClips(int p, int r) {
       c = {"DRINK"};
       if (in(24, 36)) c.push_back("PLEASE");
       break;
-    case 10: c = {"BALL"}; break;
-    case 11: c = {"NOSE"}; break;
-    case 12: c = {"GOOD"}; break;
-    case 13: c = {"A"}; break;
-    case 14: c = {"HUG"}; break;
-    case 15: c = {"ABCD"}; break;
-    case 16: c = {"HAPPY"}; break;
-    case 17: c = {"GREAT"}; break;
-    default: break;  // 18: no word
+    case 10:
+      c = {"BALL"};
+      break;
+    case 11:
+      c = {"NOSE"};
+      break;
+    case 12:
+      c = {"GOOD"};
+      break;
+    case 13:
+      c = {"A"};
+      break;
+    case 14:
+      c = {"HUG"};
+      break;
+    case 15:
+      c = {"ABCD"};
+      break;
+    case 16:
+      c = {"HAPPY"};
+      break;
+    case 17:
+      c = {"GREAT"};
+      break;
+    default:
+      break;  // 18: no word
   }
   return c;
 }
@@ -139,9 +164,10 @@ TEST(KeyboardBanger, EscTypedInTheLastSunburstSweepLeavesWithoutTheQuestion) {
     const double scriptStart = probe.log[indicesOf(probe, "key")[0]].t;
     const double end = probe.log[turns[1]].t - scriptStart;
     const int escAt = static_cast<int>(end) - 30;  // in the last sweep, after the last key read
-    const auto run = runScript({"key a", "wait 2000", "key x", "wait " + std::to_string(escAt - 2000),
-                                "key esc", "wait 3000", "key z"},
-                               extra);
+    const auto run =
+        runScript({"key a", "wait 2000", "key x", "wait " + std::to_string(escAt - 2000), "key esc",
+                   "wait 3000", "key z"},
+                  extra);
     EXPECT_EQ(keysRead(run), (std::vector<int>{'a', 'x', 27, 'z'}));
     EXPECT_EQ(indicesOf(run, "turn").size(), 1u);
     EXPECT_EQ(clipsBetween(run), (Clips{"THANKYOU", "HI", "MENULETTER"}));
@@ -166,7 +192,8 @@ TEST(KeyboardBanger, FiguresInOrderThenRandomPraiseOnTurns18_36And56) {
     if (r == 18 || r == 36 || r == 56) expected.push_back("WAYTOGO");
     const Clips word = wordClips(p, r);
     expected.insert(expected.end(), word.begin(), word.end());
-    EXPECT_EQ(clipsBetween(run, turns[k], turns[k + 1]), expected) << "turn " << r << " figure " << p;
+    EXPECT_EQ(clipsBetween(run, turns[k], turns[k + 1]), expected)
+        << "turn " << r << " figure " << p;
   }
 }
 

@@ -40,9 +40,8 @@ TEST(PressTheLetter, EscAsTheFirstKeyLeavesAtOnceWithoutAsking) {
 }
 
 TEST(PressTheLetter, TheLastKeyOfTheFlyOutWinsAndANonLetterDropsTheRest) {
-  const auto run = runScript({"key d", "wait 500", "key a", "wait 3000", "key b", "key c",
-                              "key d", "wait 3000", "key e", "key 5", "key f", "wait 3000",
-                              "key f1"});
+  const auto run = runScript({"key d", "wait 500", "key a", "wait 3000", "key b", "key c", "key d",
+                              "wait 3000", "key e", "key 5", "key f", "wait 3000", "key f1"});
   EXPECT_EQ(fieldOf(run, "letter", "code"), (std::vector<int>{'A', 'D', '*', '*'}));
   // The f behind the 5 is discarded, and so is the scan code of F1.
   EXPECT_EQ(keysRead(run), (std::vector<int>{'d', 'a', 'b', 'c', 'd', 'e', '5', 'f', 0, 0x3B}));

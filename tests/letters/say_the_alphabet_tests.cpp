@@ -41,8 +41,8 @@ TEST(SayTheAlphabet, OneLetterZoomsInIsSaidTwiceZoomsOutAndScatters) {
 TEST(SayTheAlphabet, EscDuringAZoomInSkipsTheRestOfTheLetterAndNGoesOn) {
   // x ends A's kaleidoscope and leaves the Esc waiting; B's zoom-in reads it
   // after its first step.
-  const auto run = runScript({"key c", "wait 1000", "key x", "wait 3000", "key x", "key esc",
-                              "wait 1000", "key n"});
+  const auto run = runScript(
+      {"key c", "wait 1000", "key x", "wait 3000", "key x", "key esc", "wait 1000", "key n"});
   const auto letters = indicesOf(run, "letter");
   ASSERT_EQ(fieldOf(run, "letter", "code"), (std::vector<int>{'A', 'B', 'C'}));
   // B is not spoken; the prompt is not waited on; N answers the question.
@@ -77,8 +77,8 @@ TEST(SayTheAlphabet, EscAtTheLastPromptPraisesThenAsksAndNStartsAgainAtA) {
 
 TEST(SayTheAlphabet, KaleidoscopeColoursByDisplay) {
   for (const char *display : {"ega", "cga", "herc"}) {
-    const auto run = runScript({"key c", "wait 1000", "key x", "wait 20000", "key x"},
-                               {"--display", display});
+    const auto run =
+        runScript({"key c", "wait 1000", "key x", "wait 20000", "key x"}, {"--display", display});
     const auto colours = fieldOf(run, "point", "colour");
     ASSERT_GT(colours.size(), 5u) << display;
     const bool twoColours = std::string(display) != "ega";

@@ -75,16 +75,16 @@ class MirrorMove : public ::testing::TestWithParam<MoveCase> {};
 // Worked out by hand from the rules, 16-bit wrap-around included.
 INSTANTIATE_TEST_SUITE_P(ByRule, MirrorMove,
                          ::testing::Values(MoveCase{0, 100, 200, 200, 100},
-                                           MoveCase{0, 65000, 2000, 464, 1768},     // X wraps up
-                                           MoveCase{0, 1000, 100, 1050, 65111},     // Y wraps down
+                                           MoveCase{0, 65000, 2000, 464, 1768},  // X wraps up
+                                           MoveCase{0, 1000, 100, 1050, 65111},  // Y wraps down
                                            MoveCase{1, 1000, 400, 800, 600},
-                                           MoveCase{1, 100, 1000, 65136, 17284},    // X wraps down
+                                           MoveCase{1, 100, 1000, 65136, 17284},  // X wraps down
                                            MoveCase{2, 5000, 1000, 4000, 3000},
                                            MoveCase{2, 1000, 3000, 63536, 34768},
                                            MoveCase{2, 30000, 40000, 55536, 2232},  // both wrap
                                            MoveCase{3, 9000, 1000, 7000, 3333},     // / 3 truncates
                                            MoveCase{3, 1000, 1000, 64536, 22512},
-                                           MoveCase{3, 100, 40000, 51172, 57057},   // 2Y past 65535
+                                           MoveCase{3, 100, 40000, 51172, 57057},  // 2Y past 65535
                                            MoveCase{4, 5000, 1000, 3000, 7000},
                                            MoveCase{4, 1000, 1000, 64536, 64536},
                                            MoveCase{5, 1234, 4321, 1234, 4321}));
@@ -139,8 +139,8 @@ TEST_F(Toolkit, MirrorPatternDrawsTheFourMirroredPointsAndMovesByItsRule) {
     uint16_t y = static_cast<uint16_t>(platform::nextRandom() * 35535 / 32767 + 100);
     for (int step = 0; step < 6; ++step) {
       const int dx = x >> 7, dy = y >> 7;
-      const int expected[4][2] = {{319 + dx, 174 + dy}, {319 + dx, 174 - dy},
-                                  {319 - dx, 174 + dy}, {319 - dx, 174 - dy}};
+      const int expected[4][2] = {
+          {319 + dx, 174 + dy}, {319 + dx, 174 - dy}, {319 - dx, 174 + dy}, {319 - dx, 174 - dy}};
       for (int c = 0; c < 4; ++c, ++k) {
         EXPECT_EQ(p.drawn[k].corner, c);
         EXPECT_EQ(p.drawn[k].x, expected[c][0]) << "point " << point << " step " << step;
