@@ -8,6 +8,7 @@
 
 #include "letters/activities.h"
 #include "letters_fixture_support.h"
+#include "platform/bgi.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "shell/state.h"
@@ -92,6 +93,27 @@ TEST_F(RareValues, FindTheLetterShowsTheCodeAfterZAndCountsAMiss) {
   ASSERT_GE(said.size(), 2u);
   EXPECT_EQ(said[0], "FIND");
   EXPECT_NE(said[1], "[");
+}
+
+using Kaleidoscope = LettersFixture;
+
+// The letter kaleidoscope reads only the key that ends it, as typed, and
+// leaves the others waiting; afterwards the viewport is the whole screen
+// but its last column.
+TEST_F(Kaleidoscope, AKeyEndsItAtOnceAndTheRestStayWaiting) {
+  auto &st = owl::state();
+  st.currentLetter = 'Q';
+  host_.type("ab");
+  owl::letterKaleidoscope();
+  EXPECT_EQ(st.activityKey, 'a');
+  EXPECT_EQ(platform::typeAhead().size(), 1);
+  const auto pattern = host_.of("pattern");
+  ASSERT_EQ(pattern.size(), 1u);
+  EXPECT_EQ(pattern[0].num("points"), 1);
+  bgi::putpixel(0, 0, 9);
+  EXPECT_EQ(pixel(0, 0), 9);
+  bgi::putpixel(639, 5, 9);
+  EXPECT_EQ(pixel(639, 5), 0) << "x = max x is outside the viewport";
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ void FakeHost::playLevels(const uint8_t *, size_t sampleBytes) {
 }
 
 void FakeHost::typeAt(int64_t atMs, uint8_t ascii, uint8_t scan) {
-  Pending p{atMs * 1000, {ascii, scan}};
+  Pending p{origin_ + atMs * 1000, {ascii, scan}};
   auto at = std::upper_bound(pending_.begin(), pending_.end(), p.us,
                              [](int64_t us, const Pending &q) { return us < q.us; });
   pending_.insert(at, p);

@@ -35,8 +35,11 @@ class FakeHost : public platform::Host {
     events.push_back({now_, ev, fields});
   }
 
-  // Types key (a character, or 0 with a scan code) when the clock reaches atMs.
+  // Types key (a character, or 0 with a scan code) atMs after the script start.
   void typeAt(int64_t atMs, uint8_t ascii, uint8_t scan = 0);
+  // Makes the current clock the script start (the drawing pace is one clock
+  // for the whole process, so a new host may have to catch up with it first).
+  void startScript() { origin_ = now_; }
   void type(const std::string &text, int64_t atMs = 0);
 
   std::vector<Recorded> of(const std::string &ev) const;
@@ -51,6 +54,7 @@ class FakeHost : public platform::Host {
   };
   std::vector<Pending> pending_;
   int64_t now_ = 0;
+  int64_t origin_ = 0;
   platform::Display display_;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/dosfile.h"
 #include "platform/framebuffer.h"
 #include "platform/keyboard.h"
+#include "platform/pace.h"
 #include "shell/state.h"
 #include "speech/speech.h"
 #include "support/headless_run.h"
@@ -30,6 +31,9 @@ void LettersFixture::SetUp() {
   st.centreY = static_cast<int16_t>(st.maxY / 2);
   st.activityKey = 0;
   st.currentLetter = 'A';
+  platform::settleDrawing();
+  host_.startScript();
+  host_.events.clear();
 }
 
 void LettersFixture::TearDown() {
