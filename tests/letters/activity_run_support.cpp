@@ -36,6 +36,21 @@ std::vector<std::string> clipsBetween(const HeadlessRun &run, size_t from, size_
   return out;
 }
 
+std::vector<int> tonesBetween(const HeadlessRun &run, size_t from, size_t to) {
+  std::vector<int> out;
+  for (size_t i = from; i < to && i < run.log.size(); ++i)
+    if (run.log[i].ev == "tone") out.push_back(run.log[i].num("hz"));
+  return out;
+}
+
+std::vector<int> risingTones(int steps) {
+  static const int table[10][2] = {{61, 81},   {124, 164}, {189, 249}, {256, 336}, {325, 425},
+                                   {396, 516}, {469, 609}, {544, 704}, {621, 801}, {700, 900}};
+  std::vector<int> out;
+  for (int i = 0; i < steps; ++i) out.insert(out.end(), {table[i][0], table[i][1]});
+  return out;
+}
+
 std::vector<int> keysRead(const HeadlessRun &run) {
   return fieldOf(run, "key", "code");
 }

@@ -24,6 +24,11 @@ std::vector<std::string> spacedKeys(const std::string &key, int count, int waitM
 // `from` (an index into the log) to the end or to `to`.
 std::vector<std::string> clipsBetween(const HeadlessRun &run, size_t from = 0,
                                       size_t to = SIZE_MAX);
+// Hz of the tones started between two log indices.
+std::vector<int> tonesBetween(const HeadlessRun &run, size_t from, size_t to = SIZE_MAX);
+// Tones of the first `steps` flash steps with tone index 1, 2, ...:
+// (i + 60) i and (i + 80) i Hz each.
+std::vector<int> risingTones(int steps);
 // Key codes read.
 std::vector<int> keysRead(const HeadlessRun &run);
 // Log indices of the events of one kind.

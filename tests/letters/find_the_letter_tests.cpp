@@ -68,6 +68,14 @@ TEST(FindTheLetter, RightWrongLowerCaseAndEscAnswers) {
   EXPECT_EQ(clips[9], letter[3]);
   // Esc: no encouragement, no question; the menu reads the z.
   EXPECT_EQ(clips[10], "MENULETTER");
+  // The zoom-in, then five steps up or down; none after Esc.
+  auto flight = risingTones(10);
+  const auto five = risingTones(5);
+  flight.insert(flight.end(), five.begin(), five.end());
+  const auto letters = indicesOf(run, "letter");
+  EXPECT_EQ(tonesBetween(run, letters[0], letters[1]), flight);
+  EXPECT_EQ(tonesBetween(run, letters[1], letters[2]), flight);
+  EXPECT_EQ(tonesBetween(run, letters[3]), risingTones(10));
 }
 
 struct RowCase {

@@ -12,6 +12,11 @@ namespace {
 using namespace letters_test;
 using Clips = std::vector<std::string>;
 
+std::vector<int> concatTones(std::vector<int> a, const std::vector<int> &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 // Keys 3 s apart: each lands while the game waits with its continue prompt,
 // so the fly-out reads it as the next letter.
 TEST(PressTheLetter, FirstKeyIsShownAsItIsAndLaterNonLettersBecomeStars) {
@@ -24,6 +29,14 @@ TEST(PressTheLetter, FirstKeyIsShownAsItIsAndLaterNonLettersBecomeStars) {
   EXPECT_EQ(clipsBetween(run), (Clips{"THANKYOU", "TOUCH", "TOUCH", "Q", "OOPS", "TRYAGAIN", "N"}));
   EXPECT_EQ(keysRead(run), (std::vector<int>{'d', '5', 'q', '7', 27, 'n'}));
   EXPECT_EQ(run.status, 0);
+  // Each turn: the rising zoom-in, then the fly-out's nine rising steps; the
+  // Esc read after the fly-out's first step stops it there.
+  const auto letters = indicesOf(run, "letter");
+  ASSERT_EQ(letters.size(), 4u);
+  EXPECT_EQ(tonesBetween(run, letters[1], letters[2]),
+            concatTones(risingTones(10), risingTones(9)));
+  EXPECT_EQ(tonesBetween(run, letters[2], letters[3]),
+            concatTones(risingTones(10), risingTones(1)));
 }
 
 TEST(PressTheLetter, EscAsTheFirstKeyLeavesAtOnceWithoutAsking) {

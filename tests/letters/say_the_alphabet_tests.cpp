@@ -11,13 +11,6 @@ namespace {
 using namespace letters_test;
 using Clips = std::vector<std::string>;
 
-std::vector<int> tonesBetween(const HeadlessRun &run, size_t from, size_t to) {
-  std::vector<int> out;
-  for (size_t i = from; i < to && i < run.log.size(); ++i)
-    if (run.log[i].ev == "tone") out.push_back(run.log[i].num("hz"));
-  return out;
-}
-
 TEST(SayTheAlphabet, OneLetterZoomsInIsSaidTwiceZoomsOutAndScatters) {
   // The second x ends the kaleidoscope of A (a pattern runs for seconds).
   const auto run = runScript({"key c", "wait 1000", "key x", "wait 2000", "key x"});
