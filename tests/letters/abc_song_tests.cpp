@@ -99,8 +99,7 @@ TEST(AbcSong, LettersOfTheFirstRowFillTheirCellsOnEga) {
         const int v = run.frame.at(x, y);
         letter += v == 14 || v == 15;
       }
-      // The space after the letter shows the balloon or the sunburst, never the letter colour
-      // of the rows above: check no letter-coloured column run fills it.
+      // The space after each letter shows balloon or sunburst only, no letter colour.
       for (int x = 15 + 70 + 80 * i + 8; x < 15 + 70 + 80 * i + 32; ++x)
         blank += run.frame.at(x, y) >= 14;
     }
