@@ -30,8 +30,9 @@ std::vector<uint8_t> speechLikeClip(double seconds = 1.0) {
   for (size_t i = 0; i < ticks; ++i) {
     const double t = double(i) / platform::speechTickRateHz;
     const double envelope = std::max(0.0, std::sin(2 * M_PI * 2.5 * t));
-    const double x = envelope * (0.5 * std::sin(2 * M_PI * 140 * t) + 0.3 * std::sin(2 * M_PI * 700 * t) +
-                                 0.2 * std::sin(2 * M_PI * 1900 * t));
+    const double x =
+        envelope * (0.5 * std::sin(2 * M_PI * 140 * t) + 0.3 * std::sin(2 * M_PI * 700 * t) +
+                    0.2 * std::sin(2 * M_PI * 1900 * t));
     const int bit = acc + x >= 0 ? 1 : 0;
     acc += x - (bit ? 1 : -1);
     if (envelope == 0) acc = 0;
@@ -44,7 +45,8 @@ void BM_ExpandTypicalClip(benchmark::State &state) {
   const owl::slb::PackedClip packed = owl::slb::packClip(speechLikeClip());
   std::vector<uint8_t> out(owl::slb::bufferBytes);
   for (auto _ : state) {
-    const auto x = owl::slb::expandClip(packed.method, packed.data.data(), packed.data.size(), out.data());
+    const auto x =
+        owl::slb::expandClip(packed.method, packed.data.data(), packed.data.size(), out.data());
     benchmark::DoNotOptimize(x.sampleBytes);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(packed.data.size()));
@@ -62,7 +64,8 @@ void BM_PackTypicalClip(benchmark::State &state) {
 class LibraryFile {
  public:
   LibraryFile() {
-    dir_ = std::filesystem::temp_directory_path() / ("owl-speech-bench-" + std::to_string(getpid()));
+    dir_ =
+        std::filesystem::temp_directory_path() / ("owl-speech-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
     std::vector<owl::SlbClip> clips;
     const std::vector<uint8_t> clip = speechLikeClip(0.5);

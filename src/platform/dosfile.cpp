@@ -37,7 +37,8 @@ std::string join(const std::string &dir, const std::string &name) {
 // the first in byte order, so the choice never depends on directory order.
 int findIgnoringCase(const std::string &dir, const std::string &component, std::string *found) {
   DIR *d = opendir(dir.c_str());
-  if (!d) return errno == ENOENT || errno == ENOTDIR ? doserr::PathNotFound : dosErrorFromErrno(errno);
+  if (!d)
+    return errno == ENOENT || errno == ENOTDIR ? doserr::PathNotFound : dosErrorFromErrno(errno);
   bool any = false;
   while (const dirent *e = readdir(d)) {
     const std::string_view name = e->d_name;
@@ -52,8 +53,12 @@ int findIgnoringCase(const std::string &dir, const std::string &component, std::
 
 }  // namespace
 
-void setDataDir(const std::string &dir) { dataDirStore() = dir; }
-const std::string &dataDir() { return dataDirStore(); }
+void setDataDir(const std::string &dir) {
+  dataDirStore() = dir;
+}
+const std::string &dataDir() {
+  return dataDirStore();
+}
 
 int dosErrorFromErrno(int err) {
   switch (err) {
@@ -110,11 +115,13 @@ int resolveDosPath(const char *name, std::string *path) {
     if (stat(next.c_str(), &st) != 0) {
       if (errno != ENOENT) return dosErrorFromErrno(errno);
       std::string found;
-      const int e = components[i] == ".." ? doserr::FileNotFound : findIgnoringCase(current, components[i], &found);
+      const int e = components[i] == ".." ? doserr::FileNotFound
+                                          : findIgnoringCase(current, components[i], &found);
       if (e == doserr::FileNotFound) return last ? doserr::FileNotFound : doserr::PathNotFound;
       if (e) return e;
       next = join(current, found);
-      if (stat(next.c_str(), &st) != 0) return last ? dosErrorFromErrno(errno) : doserr::PathNotFound;
+      if (stat(next.c_str(), &st) != 0)
+        return last ? dosErrorFromErrno(errno) : doserr::PathNotFound;
     }
     if (!last && !S_ISDIR(st.st_mode)) return doserr::PathNotFound;
     current = next;

@@ -59,7 +59,8 @@ class DirectoryWindow {
   bool readMore(size_t want) {
     uint32_t got = 0;
     const size_t room = windowBytes - end_;
-    if (platform::dosRead(handle_, bytes_ + end_, uint32_t(want < room ? want : room), &got) != 0) return false;
+    if (platform::dosRead(handle_, bytes_ + end_, uint32_t(want < room ? want : room), &got) != 0)
+      return false;
     end_ += got;
     return true;
   }
@@ -114,7 +115,8 @@ int16_t openLibrary() {
   copyName(engine.keptFileName, requestBlock.name);
 
   int e = platform::dosFindFirst(engine.nameBuffer);
-  if (e == platform::doserr::FileNotFound || e == platform::doserr::NoMoreFiles) return slbResult::NotALibrary;
+  if (e == platform::doserr::FileNotFound || e == platform::doserr::NoMoreFiles)
+    return slbResult::NotALibrary;
   if (e) return slbResult::dosError(e);
 
   // Read access only: the engine never writes, and a library installed
@@ -128,7 +130,8 @@ int16_t openLibrary() {
   uint32_t got = 0;
   e = platform::dosRead(handle, header, sizeof header, &got);
   if (e) return slbResult::dosError(e);
-  if (got < slb::headerBytes || std::memcmp(header, slb::signature.data(), slb::signatureBytes) != 0)
+  if (got < slb::headerBytes ||
+      std::memcmp(header, slb::signature.data(), slb::signatureBytes) != 0)
     return slbResult::NotALibrary;
   engine.directoryPosition = slb::readU32(header + slb::signatureBytes);
   return slbResult::Ok;
@@ -166,7 +169,8 @@ Search searchDirectory(uint32_t *recordPosition) {
 
 int16_t loadClip() {
   SpeechRequestBlock &rb = requestBlock;
-  if (!rb.packedSegment || !rb.sampleSegment) return slbResult::dosError(9);  // invalid memory block address
+  if (!rb.packedSegment || !rb.sampleSegment)
+    return slbResult::dosError(9);  // invalid memory block address
 
   const std::string requested = slb::lookupName(engine.nameBuffer);
   engine.requestedLength = requested.size();
@@ -182,10 +186,12 @@ int16_t loadClip() {
   if (searchDirectory(&at) != Search::Found) return slbResult::ClipNotFound;
   uint8_t head[7];
   uint32_t got = 0;
-  if (platform::dosSeek(engine.handle, at) != 0 || platform::dosRead(engine.handle, head, 7, &got) != 0 || got < 7)
+  if (platform::dosSeek(engine.handle, at) != 0 ||
+      platform::dosRead(engine.handle, head, 7, &got) != 0 || got < 7)
     return slbResult::ClipNotFound;
   engine.record.signature = slb::readU16(head + 4);
-  if (head[4] != slb::recordMarker0 || head[5] != slb::recordMarker1) return slbResult::ClipNotFound;
+  if (head[4] != slb::recordMarker0 || head[5] != slb::recordMarker1)
+    return slbResult::ClipNotFound;
   engine.record.type = head[6];
   if (engine.record.type != slb::recordType) return slbResult::BadRecordType;
 
@@ -200,23 +206,29 @@ int16_t loadClip() {
   // rather than read one byte past it.
   if (engine.record.packedLength > slb::bufferBytes) return slbResult::ClipNotFound;
 
-  if (const int e = platform::dosRead(engine.handle, rb.packedSegment, engine.record.packedLength, &got))
+  if (const int e =
+          platform::dosRead(engine.handle, rb.packedSegment, engine.record.packedLength, &got))
     return slbResult::dosError(e);
   if (got < engine.record.packedLength) return slbResult::ClipNotFound;
 
   // Malformed packed data (a run cut short, an expansion past the buffer)
   // expands as far as it is sound; the clip then plays up to that point.
-  const slb::Expansion x = slb::expandClip(engine.record.method, rb.packedSegment, engine.record.packedLength,
-                                           rb.sampleSegment, slb::bufferBytes);
+  const slb::Expansion x =
+      slb::expandClip(engine.record.method, rb.packedSegment, engine.record.packedLength,
+                      rb.sampleSegment, slb::bufferBytes);
   rb.sampleLength = uint16_t(x.sampleBytes);
   return slbResult::Ok;
 }
 
 }  // namespace
 
-SpeechRequestBlock &speechRequestBlock() { return requestBlock; }
+SpeechRequestBlock &speechRequestBlock() {
+  return requestBlock;
+}
 
-void slbOpen() { requestBlock.result = openLibrary(); }
+void slbOpen() {
+  requestBlock.result = openLibrary();
+}
 
 void slbLoadClip() {
   copyName(engine.nameBuffer, requestBlock.name);
@@ -227,7 +239,9 @@ void slbLoadClip() {
   requestBlock.result = loadClip();
 }
 
-void slbClose() { requestBlock.result = closeLibrary(); }
+void slbClose() {
+  requestBlock.result = closeLibrary();
+}
 
 void slbPlay() {
   const SpeechRequestBlock &rb = requestBlock;
@@ -236,6 +250,8 @@ void slbPlay() {
   platform::host().playLevels(rb.sampleSegment, rb.sampleSegment ? rb.sampleLength : 0);
 }
 
-bool slbLibraryOpen() { return engine.handle != noLibrary; }
+bool slbLibraryOpen() {
+  return engine.handle != noLibrary;
+}
 
 }  // namespace owl

@@ -11,12 +11,12 @@ namespace owl {
 // The record the speech calls and the engine share. The two buffer pointers
 // stand for the paragraph addresses of the caller's buffers (data at offset 0).
 struct SpeechRequestBlock {
-  const char *name = nullptr;      // NUL-terminated library file name or clip name
-  uint16_t reserved = 0;           // used by no operation
-  uint16_t sampleLength = 0;       // expanded clip length in bytes
+  const char *name = nullptr;        // NUL-terminated library file name or clip name
+  uint16_t reserved = 0;             // used by no operation
+  uint16_t sampleLength = 0;         // expanded clip length in bytes
   uint8_t *packedSegment = nullptr;  // receives the packed data (65,534 bytes)
   uint8_t *sampleSegment = nullptr;  // receives the samples (65,534 bytes)
-  int16_t result = 0;              // 0 success, see the codes below
+  int16_t result = 0;                // 0 success, see the codes below
 };
 
 SpeechRequestBlock &speechRequestBlock();
@@ -24,10 +24,13 @@ SpeechRequestBlock &speechRequestBlock();
 // Result codes besides 0 and 256 + DOS error.
 namespace slbResult {
 constexpr int16_t Ok = 0;
-constexpr int16_t NotALibrary = -1;  // missing file, short header, wrong signature; or no library open
-constexpr int16_t ClipNotFound = -3; // not in the directory, or the directory or record is damaged
+constexpr int16_t NotALibrary =
+    -1;  // missing file, short header, wrong signature; or no library open
+constexpr int16_t ClipNotFound = -3;  // not in the directory, or the directory or record is damaged
 constexpr int16_t BadRecordType = -7;
-constexpr int16_t dosError(int e) { return int16_t(256 + e); }
+constexpr int16_t dosError(int e) {
+  return int16_t(256 + e);
+}
 }  // namespace slbResult
 
 // slbOpen: name = file name -> result. Closes a library that is open first.

@@ -119,7 +119,9 @@ Expansion expandClip(uint8_t method, const uint8_t *packed, size_t packedBytes, 
   return e;
 }
 
-std::vector<uint8_t> packStored(const std::vector<uint8_t> &samples) { return samples; }
+std::vector<uint8_t> packStored(const std::vector<uint8_t> &samples) {
+  return samples;
+}
 
 bool packSevenBit(const std::vector<uint8_t> &samples, std::vector<uint8_t> *out) {
   out->clear();

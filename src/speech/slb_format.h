@@ -67,7 +67,9 @@ PackedClip packClip(const std::vector<uint8_t> &samples);
 
 const char *methodName(uint8_t method);
 
-inline uint16_t readU16(const uint8_t *p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint16_t readU16(const uint8_t *p) {
+  return uint16_t(p[0] | (p[1] << 8));
+}
 inline uint32_t readU32(const uint8_t *p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }

@@ -37,7 +37,8 @@ void loadEntry(const std::vector<uint8_t> &file, EntryInfo &e) {
   e.samples.resize(bufferBytes);
   const Expansion x = expandClip(e.method, r + recordHeadBytes, e.packedBytes, e.samples.data());
   e.samples.resize(x.sampleBytes);
-  if (!x.complete) e.problem = "malformed packed data (a run cut short, or more than 65,534 samples)";
+  if (!x.complete)
+    e.problem = "malformed packed data (a run cut short, or more than 65,534 samples)";
 }
 
 }  // namespace
@@ -49,7 +50,8 @@ bool findableName(const std::string &name) {
 
 LibraryInfo readLibrary(const std::vector<uint8_t> &file) {
   LibraryInfo lib;
-  if (file.size() < headerBytes || std::memcmp(file.data(), signature.data(), signatureBytes) != 0) {
+  if (file.size() < headerBytes ||
+      std::memcmp(file.data(), signature.data(), signatureBytes) != 0) {
     lib.problem = "not a sound library (no signature)";
     return lib;
   }

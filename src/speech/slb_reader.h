@@ -9,9 +9,9 @@
 namespace owl::slb {
 
 struct EntryInfo {
-  std::string name;         // as stored
+  std::string name;  // as stored
   uint32_t recordPosition = 0;
-  std::string problem;      // empty when the clip loads and expands cleanly
+  std::string problem;  // empty when the clip loads and expands cleanly
   uint8_t method = 0;
   uint16_t packedBytes = 0;
   std::vector<uint8_t> samples;  // the expansion (as far as it goes)
@@ -20,7 +20,8 @@ struct EntryInfo {
 struct LibraryInfo {
   uint32_t directoryPosition = 0;
   std::vector<EntryInfo> entries;
-  std::string problem;  // empty, or why the file is not a sound library / where its directory breaks
+  std::string
+      problem;  // empty, or why the file is not a sound library / where its directory breaks
 };
 
 // Reads the header and every directory entry, and loads and expands each

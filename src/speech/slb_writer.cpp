@@ -33,7 +33,8 @@ std::vector<uint8_t> buildSoundLibrary(const std::vector<SlbClip> &clips) {
   std::vector<uint32_t> positions;
   for (const SlbClip &clip : clips) {
     if (clip.name.size() > 255)
-      throw std::invalid_argument("clip name longer than 255 characters: " + clip.name.substr(0, 40));
+      throw std::invalid_argument("clip name longer than 255 characters: " +
+                                  clip.name.substr(0, 40));
     if (clip.samples.size() > slb::bufferBytes)
       throw std::invalid_argument("clip " + clip.name + " is longer than 65,534 sample bytes");
     const slb::PackedClip packed = slb::packClip(clip.samples);

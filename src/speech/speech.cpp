@@ -69,7 +69,8 @@ void sayClip(const char *clipName) {
   copyArgument(clipNameCopy, clipName);
   // Start-up allocates the buffers; a caller that runs without that start
   // (a test, a tool) gets them here.
-  if ((!packedBuffer || !sampleBuffer) && !allocateSpeechBuffers()) speechFatal(256 + 8);  // insufficient memory
+  if ((!packedBuffer || !sampleBuffer) && !allocateSpeechBuffers())
+    speechFatal(256 + 8);  // insufficient memory
   SpeechRequestBlock &rb = speechRequestBlock();
   rb.name = clipNameCopy;
   rb.packedSegment = packedBuffer;
@@ -77,8 +78,9 @@ void sayClip(const char *clipName) {
   slbLoadClip();
   lastSpeechError = rb.result;
   if (lastSpeechError != 0) speechFatal(lastSpeechError);
-  platform::host().logEvent("clip", "\"name\":" + jsonString(slb::lookupName(clipNameCopy).c_str()) +
-                                        ",\"bytes\":" + std::to_string(rb.sampleLength));
+  platform::host().logEvent("clip",
+                            "\"name\":" + jsonString(slb::lookupName(clipNameCopy).c_str()) +
+                                ",\"bytes\":" + std::to_string(rb.sampleLength));
   rb.packedSegment = packedBuffer;
   rb.sampleSegment = sampleBuffer;
   slbPlay();

@@ -40,7 +40,9 @@ class Engine : public ::testing::Test {
     return rb.result;
   }
   // The samples of the clip last loaded.
-  Bytes loaded() const { return Bytes(samples.begin(), samples.begin() + speechRequestBlock().sampleLength); }
+  Bytes loaded() const {
+    return Bytes(samples.begin(), samples.begin() + speechRequestBlock().sampleLength);
+  }
 
   void writeLibrary(const std::string &file, const std::vector<owl::SlbClip> &clips) {
     dir.write(file, owl::buildSoundLibrary(clips));
@@ -63,7 +65,9 @@ struct OpenCase {
   int16_t result;
 };
 
-Bytes validLibrary() { return owl::buildSoundLibrary({{"HI", {1, 2, 3}}}); }
+Bytes validLibrary() {
+  return owl::buildSoundLibrary({{"HI", {1, 2, 3}}});
+}
 
 Bytes withByte(Bytes b, size_t at, uint8_t value) {
   b[at] = value;
@@ -83,8 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"good", [](auto &d) { d.write("banger.slb", validLibrary()); }, "banger.slb", 0},
         OpenCase{"missing", [](auto &) {}, "banger.slb", -1},
         OpenCase{"missingfolder", [](auto &) {}, "nothere/banger.slb", 256 + 3},
-        OpenCase{"folderisafile", [](auto &d) { d.write("lib", validLibrary()); }, "lib/banger.slb", 256 + 3},
-        OpenCase{"folderinplaceoffile", [](auto &d) { d.write("banger.slb/x", {}); }, "banger.slb", -1},
+        OpenCase{"folderisafile", [](auto &d) { d.write("lib", validLibrary()); }, "lib/banger.slb",
+                 256 + 3},
+        OpenCase{"folderinplaceoffile", [](auto &d) { d.write("banger.slb/x", {}); }, "banger.slb",
+                 -1},
         OpenCase{"empty", [](auto &d) { d.write("banger.slb", {}); }, "banger.slb", -1},
         OpenCase{"21bytes",
                  [](auto &d) {
@@ -93,15 +99,25 @@ INSTANTIATE_TEST_SUITE_P(
                    d.write("banger.slb", b);
                  },
                  "banger.slb", -1},
-        OpenCase{"22bytes", [](auto &d) { d.write("banger.slb", owl::buildSoundLibrary({})); }, "banger.slb", 0},
+        OpenCase{"22bytes", [](auto &d) { d.write("banger.slb", owl::buildSoundLibrary({})); },
+                 "banger.slb", 0},
         // The signature is compared byte for byte, letter case included.
-        OpenCase{"sigfirst", [](auto &d) { d.write("banger.slb", withByte(validLibrary(), 0, 'c')); }, "banger.slb", -1},
-        OpenCase{"sigcase", [](auto &d) { d.write("banger.slb", withByte(validLibrary(), 10, 'l')); }, "banger.slb", -1},
-        OpenCase{"sigeof", [](auto &d) { d.write("banger.slb", withByte(validLibrary(), 17, 0x00)); }, "banger.slb", -1},
+        OpenCase{"sigfirst",
+                 [](auto &d) { d.write("banger.slb", withByte(validLibrary(), 0, 'c')); },
+                 "banger.slb", -1},
+        OpenCase{"sigcase",
+                 [](auto &d) { d.write("banger.slb", withByte(validLibrary(), 10, 'l')); },
+                 "banger.slb", -1},
+        OpenCase{"sigeof",
+                 [](auto &d) { d.write("banger.slb", withByte(validLibrary(), 17, 0x00)); },
+                 "banger.slb", -1},
         // File names match without regard to case, in every path component.
-        OpenCase{"uppercase", [](auto &d) { d.write("alphabet.slb", validLibrary()); }, "ALPHABET.slb", 0},
-        OpenCase{"foldercase", [](auto &d) { d.write("Sounds/Banger.SLB", validLibrary()); }, "sounds/BANGER.slb", 0},
-        OpenCase{"backslash", [](auto &d) { d.write("sounds/banger.slb", validLibrary()); }, "SOUNDS\\banger.slb", 0},
+        OpenCase{"uppercase", [](auto &d) { d.write("alphabet.slb", validLibrary()); },
+                 "ALPHABET.slb", 0},
+        OpenCase{"foldercase", [](auto &d) { d.write("Sounds/Banger.SLB", validLibrary()); },
+                 "sounds/BANGER.slb", 0},
+        OpenCase{"backslash", [](auto &d) { d.write("sounds/banger.slb", validLibrary()); },
+                 "SOUNDS\\banger.slb", 0},
         OpenCase{"emptyname", [](auto &) {}, "", -1}),
     [](const auto &info) { return std::string(info.param.what); });
 
@@ -138,16 +154,17 @@ TEST_F(Engine, UnreadableLibraryIsAccessDenied) {
           std::fprintf(stderr, "cannot become an ordinary user");
           std::exit(3);
         }
-        std::fprintf(stderr, "unreadable %d, readable %d", open("banger.slb"), open("readable.slb"));
+        std::fprintf(stderr, "unreadable %d, readable %d", open("banger.slb"),
+                     open("readable.slb"));
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "unreadable 261, readable 0");
 }
 
 TEST(DosErrors, HostErrorsMapOntoDosErrorNumbers) {
-  const std::pair<int, int> table[] = {
-      {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5}, {EPERM, 5},
-      {EROFS, 5},  {EISDIR, 5},  {EBADF, 6},  {ENOMEM, 8}, {ENXIO, 21}, {EIO, 31}};
+  const std::pair<int, int> table[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4},
+                                       {EACCES, 5}, {EPERM, 5},   {EROFS, 5},  {EISDIR, 5},
+                                       {EBADF, 6},  {ENOMEM, 8},  {ENXIO, 21}, {EIO, 31}};
   for (auto [err, dos] : table) EXPECT_EQ(platform::dosErrorFromErrno(err), dos) << "errno " << err;
 }
 
@@ -155,7 +172,8 @@ TEST(DosFiles, BadHandlesAreInvalidHandles) {
   ScratchDataDir dir;
   dir.write("folder/file", {});
   int handle = -1;
-  EXPECT_EQ(platform::dosOpen("folder", platform::DosAccess::Read, &handle), 5);  // a folder is no file
+  EXPECT_EQ(platform::dosOpen("folder", platform::DosAccess::Read, &handle),
+            5);  // a folder is no file
   EXPECT_EQ(platform::dosOpen("FOLDER/FILE", platform::DosAccess::Read, &handle), 0);
   EXPECT_EQ(platform::dosClose(handle), 0);
   uint8_t b[4];
@@ -222,150 +240,149 @@ RawLibrary twoClips(uint16_t secondMarker = 0x55BB) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EngineLoad,
-    ::testing::Values(
-        LoadCase{"found", [] { return twoClips(); }, "BYE", 0},
-        LoadCase{"notindirectory", [] { return twoClips(); }, "MAMA", -3},
-        LoadCase{"badentrymarker", [] { return twoClips(0x55BC); }, "BYE", -3},
-        LoadCase{"badmarkerbeforeclip",
-                 [] {
-                   RawLibrary l;
-                   const uint32_t a = l.record({0x11});
-                   l.startDirectory();
-                   l.entry("UP", a, 0xBB55);  // bytes swapped
-                   l.entry("HI", a);
-                   return l;
-                 },
-                 "HI", -3},
-        LoadCase{"recordtype2",
-                 [] {
-                   RawLibrary l;
-                   const uint32_t a = l.record({0x11}, 0, 2);
-                   l.startDirectory();
-                   l.entry("HI", a);
-                   return l;
-                 },
-                 "HI", -7},
-        LoadCase{"recordtype0",
-                 [] {
-                   RawLibrary l;
-                   const uint32_t a = l.record({0x11}, 0, 0);
-                   l.startDirectory();
-                   l.entry("HI", a);
-                   return l;
-                 },
-                 "HI", -7},
-        LoadCase{"badrecordsignature",
-                 [] {
-                   RawLibrary l;
-                   const uint32_t a = l.record({0x11}, 0, 1, 0x55AB);
-                   l.startDirectory();
-                   l.entry("HI", a);
-                   return l;
-                 },
-                 "HI", -3},
-        LoadCase{"lowercaseentry",
-                 [] {
-                   RawLibrary l;
-                   const uint32_t a = l.record({0x11});
-                   l.startDirectory();
-                   l.entry("hi", a);
-                   return l;
-                 },
-                 "hi", -3},
-        LoadCase{"emptydirectory",
-                 [] {
-                   RawLibrary l;
-                   l.record({0x11});
-                   l.startDirectory();
-                   return l;
-                 },
-                 "HI", -3},
-        LoadCase{"directoryendsinname",
-                 [] {
-                   RawLibrary l = twoClips();
-                   l.bytes.resize(l.bytes.size() - 6);  // BYE cut inside its name
-                   return l;
-                 },
-                 "BYE", -3},
-        LoadCase{"directoryendsinposition",
-                 [] {
-                   RawLibrary l = twoClips();
-                   l.bytes.pop_back();
-                   return l;
-                 },
-                 "BYE", -3},
-        LoadCase{"twostraybytes",
-                 [] {
-                   RawLibrary l = twoClips();
-                   l.bytes.insert(l.bytes.end(), {0xBB, 0x55});
-                   return l;
-                 },
-                 "MAMA", -3},
-        LoadCase{"directorypastend",
-                 [] {
-                   RawLibrary l = twoClips();
-                   l.bytes[18] = 0xFF;
-                   l.bytes[19] = 0xFF;
-                   return l;
-                 },
-                 "HI", -3},
-        LoadCase{"recordpastend",
-                 [] {
-                   RawLibrary l;
-                   l.startDirectory();
-                   l.entry("HI", 0x7FFFFFF0);
-                   return l;
-                 },
-                 "HI", -3},
-        LoadCase{"recordheadcut",
-                 [] {
-                   // The directory first (its one entry matches), then a
-                   // record whose head ends inside its packed length.
-                   RawLibrary l;
-                   l.startDirectory();
-                   l.entry("HI", 22 + 9);
-                   l.record({});
-                   l.bytes.resize(22 + 9 + 9);
-                   return l;
-                 },
-                 "HI", -3},
-        LoadCase{"packeddatashort",
-                 [] {
-                   // The file ends one byte short of the packed data.
-                   RawLibrary l;
-                   l.startDirectory();
-                   l.entry("HI", 22 + 9);
-                   l.recordClaiming(100, Bytes(99, 0x33));
-                   return l;
-                 },
-                 "HI", -3},
-        LoadCase{"packedlength65535",
-                 [] {
-                   RawLibrary l;
-                   const uint32_t a = l.recordClaiming(65535, Bytes(65535, 0x33));
-                   l.startDirectory();
-                   l.entry("HI", a);
-                   return l;
-                 },
-                 "HI", -3},
-        LoadCase{"packedlength65534",
-                 [] {
-                   RawLibrary l;
-                   const uint32_t a = l.record(Bytes(65534, 0x33));
-                   l.startDirectory();
-                   l.entry("HI", a);
-                   return l;
-                 },
-                 "HI", 0},
-        LoadCase{"emptyrequest",
-                 [] {
-                   RawLibrary l;
-                   const uint32_t a = l.record({0x11});
-                   l.startDirectory();
-                   l.entry("", a);
-                   return l;
-                 },
-                 "", -3}),
+    ::testing::Values(LoadCase{"found", [] { return twoClips(); }, "BYE", 0},
+                      LoadCase{"notindirectory", [] { return twoClips(); }, "MAMA", -3},
+                      LoadCase{"badentrymarker", [] { return twoClips(0x55BC); }, "BYE", -3},
+                      LoadCase{"badmarkerbeforeclip",
+                               [] {
+                                 RawLibrary l;
+                                 const uint32_t a = l.record({0x11});
+                                 l.startDirectory();
+                                 l.entry("UP", a, 0xBB55);  // bytes swapped
+                                 l.entry("HI", a);
+                                 return l;
+                               },
+                               "HI", -3},
+                      LoadCase{"recordtype2",
+                               [] {
+                                 RawLibrary l;
+                                 const uint32_t a = l.record({0x11}, 0, 2);
+                                 l.startDirectory();
+                                 l.entry("HI", a);
+                                 return l;
+                               },
+                               "HI", -7},
+                      LoadCase{"recordtype0",
+                               [] {
+                                 RawLibrary l;
+                                 const uint32_t a = l.record({0x11}, 0, 0);
+                                 l.startDirectory();
+                                 l.entry("HI", a);
+                                 return l;
+                               },
+                               "HI", -7},
+                      LoadCase{"badrecordsignature",
+                               [] {
+                                 RawLibrary l;
+                                 const uint32_t a = l.record({0x11}, 0, 1, 0x55AB);
+                                 l.startDirectory();
+                                 l.entry("HI", a);
+                                 return l;
+                               },
+                               "HI", -3},
+                      LoadCase{"lowercaseentry",
+                               [] {
+                                 RawLibrary l;
+                                 const uint32_t a = l.record({0x11});
+                                 l.startDirectory();
+                                 l.entry("hi", a);
+                                 return l;
+                               },
+                               "hi", -3},
+                      LoadCase{"emptydirectory",
+                               [] {
+                                 RawLibrary l;
+                                 l.record({0x11});
+                                 l.startDirectory();
+                                 return l;
+                               },
+                               "HI", -3},
+                      LoadCase{"directoryendsinname",
+                               [] {
+                                 RawLibrary l = twoClips();
+                                 l.bytes.resize(l.bytes.size() - 6);  // BYE cut inside its name
+                                 return l;
+                               },
+                               "BYE", -3},
+                      LoadCase{"directoryendsinposition",
+                               [] {
+                                 RawLibrary l = twoClips();
+                                 l.bytes.pop_back();
+                                 return l;
+                               },
+                               "BYE", -3},
+                      LoadCase{"twostraybytes",
+                               [] {
+                                 RawLibrary l = twoClips();
+                                 l.bytes.insert(l.bytes.end(), {0xBB, 0x55});
+                                 return l;
+                               },
+                               "MAMA", -3},
+                      LoadCase{"directorypastend",
+                               [] {
+                                 RawLibrary l = twoClips();
+                                 l.bytes[18] = 0xFF;
+                                 l.bytes[19] = 0xFF;
+                                 return l;
+                               },
+                               "HI", -3},
+                      LoadCase{"recordpastend",
+                               [] {
+                                 RawLibrary l;
+                                 l.startDirectory();
+                                 l.entry("HI", 0x7FFFFFF0);
+                                 return l;
+                               },
+                               "HI", -3},
+                      LoadCase{"recordheadcut",
+                               [] {
+                                 // The directory first (its one entry matches), then a
+                                 // record whose head ends inside its packed length.
+                                 RawLibrary l;
+                                 l.startDirectory();
+                                 l.entry("HI", 22 + 9);
+                                 l.record({});
+                                 l.bytes.resize(22 + 9 + 9);
+                                 return l;
+                               },
+                               "HI", -3},
+                      LoadCase{"packeddatashort",
+                               [] {
+                                 // The file ends one byte short of the packed data.
+                                 RawLibrary l;
+                                 l.startDirectory();
+                                 l.entry("HI", 22 + 9);
+                                 l.recordClaiming(100, Bytes(99, 0x33));
+                                 return l;
+                               },
+                               "HI", -3},
+                      LoadCase{"packedlength65535",
+                               [] {
+                                 RawLibrary l;
+                                 const uint32_t a = l.recordClaiming(65535, Bytes(65535, 0x33));
+                                 l.startDirectory();
+                                 l.entry("HI", a);
+                                 return l;
+                               },
+                               "HI", -3},
+                      LoadCase{"packedlength65534",
+                               [] {
+                                 RawLibrary l;
+                                 const uint32_t a = l.record(Bytes(65534, 0x33));
+                                 l.startDirectory();
+                                 l.entry("HI", a);
+                                 return l;
+                               },
+                               "HI", 0},
+                      LoadCase{"emptyrequest",
+                               [] {
+                                 RawLibrary l;
+                                 const uint32_t a = l.record({0x11});
+                                 l.startDirectory();
+                                 l.entry("", a);
+                                 return l;
+                               },
+                               "", -3}),
     [](const auto &info) { return std::string(info.param.what); });
 
 TEST_F(Engine, DirectoryBeforeTheRecords) {
@@ -387,7 +404,8 @@ TEST_F(Engine, DirectoryBeforeTheRecords) {
 TEST_F(Engine, NameMatching) {
   const std::string forty(40, 'N'), fortyOne(41, 'N');
   RawLibrary l;
-  const uint32_t first = l.record({1}), second = l.record({2}), longer = l.record({3}), cut = l.record({4});
+  const uint32_t first = l.record({1}), second = l.record({2}), longer = l.record({3}),
+                 cut = l.record({4});
   l.startDirectory();
   l.entry(fortyOne, longer);  // never found, but skipped correctly
   l.entry("BYE", first);
@@ -402,9 +420,15 @@ TEST_F(Engine, NameMatching) {
     int16_t result;
     uint8_t sample;
   } cases[] = {
-      {"bye", 0, 1}, {"BYE", 0, 1}, {"ByE", 0, 1}, {forty, 0, 4}, {std::string(40, 'n'), 0, 4},
+      {"bye", 0, 1},
+      {"BYE", 0, 1},
+      {"ByE", 0, 1},
+      {forty, 0, 4},
+      {std::string(40, 'n'), 0, 4},
       {std::string(50, 'n'), 0, 4},  // cut to 40 before the search
-      {"a-1", 0, 2}, {"BYE ", -3, 0}, {"BY", -3, 0},
+      {"a-1", 0, 2},
+      {"BYE ", -3, 0},
+      {"BY", -3, 0},
   };
   for (const auto &c : cases) {
     ASSERT_EQ(load(c.request.c_str()), c.result) << c.request;
@@ -458,14 +482,15 @@ TEST_P(EngineWindow, EntryAcrossTheFirstRefillIsReadWhole) {
 }
 
 // The first window holds directory bytes 0 to 3,999.
-INSTANTIATE_TEST_SUITE_P(AtOffset4000, EngineWindow,
-                         ::testing::Values(Straddle{"marker", 3999, 6},        // 1 marker byte in the window
-                                           Straddle{"namelength", 3998, 6},    // the marker in, the length out
-                                           Straddle{"name", 3980, 30},         // the name across
-                                           Straddle{"position", 3989, 6},      // position bytes 3998..4001
-                                           Straddle{"positionlast", 3988, 6},  // the last position byte out
-                                           Straddle{"exact", 3991, 2}),        // the entry ends at 4000
-                         [](const auto &info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    AtOffset4000, EngineWindow,
+    ::testing::Values(Straddle{"marker", 3999, 6},        // 1 marker byte in the window
+                      Straddle{"namelength", 3998, 6},    // the marker in, the length out
+                      Straddle{"name", 3980, 30},         // the name across
+                      Straddle{"position", 3989, 6},      // position bytes 3998..4001
+                      Straddle{"positionlast", 3988, 6},  // the last position byte out
+                      Straddle{"exact", 3991, 2}),        // the entry ends at 4000
+    [](const auto &info) { return std::string(info.param.what); });
 
 TEST_F(Engine, LongDirectoryOfRandomNamesIsSearchedToItsEnd) {
   // About 300 entries (some 45 KB of directory) with name lengths from 1 to
@@ -505,8 +530,10 @@ TEST_F(Engine, LongDirectoryOfRandomNamesIsSearchedToItsEnd) {
 
 TEST_F(Engine, PacksOfEveryMethodExpandIntoTheSampleBuffer) {
   RawLibrary l;
-  const uint32_t seven = l.record({0x12, 0x85, 0x03, 0x7F}, 1), one = l.record({0xE5, 0x00, 0x10, 0xE5, 0x04, 0xFF, 0x20}, 2),
-                 two = l.record({0xE5, 0xE6, 0xE5, 0x07, 0xE5, 0xE6, 0x03, 0x00}, 2), empty = l.record({}, 0);
+  const uint32_t seven = l.record({0x12, 0x85, 0x03, 0x7F}, 1),
+                 one = l.record({0xE5, 0x00, 0x10, 0xE5, 0x04, 0xFF, 0x20}, 2),
+                 two = l.record({0xE5, 0xE6, 0xE5, 0x07, 0xE5, 0xE6, 0x03, 0x00}, 2),
+                 empty = l.record({}, 0);
   l.startDirectory();
   l.entry("SEVEN", seven);
   l.entry("ONE", one);

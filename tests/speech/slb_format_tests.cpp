@@ -20,7 +20,8 @@ Bytes expandAll(uint8_t method, const Bytes &packed, bool *complete = nullptr,
                 size_t capacity = slb::bufferBytes) {
   // Exactly the capacity, so a write past it is an out-of-bounds write under ASan.
   std::vector<uint8_t> out(capacity);
-  const slb::Expansion e = slb::expandClip(method, packed.data(), packed.size(), out.data(), capacity);
+  const slb::Expansion e =
+      slb::expandClip(method, packed.data(), packed.size(), out.data(), capacity);
   if (complete) *complete = e.complete;
   out.resize(e.sampleBytes);
   return out;
@@ -56,8 +57,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The three worked examples of the format.
         ExpandCase{"sevenbit", 1, {0x12, 0x85, 0x03, 0x7F}, {0x12, 0x05, 0x05, 0x05, 0x7F}},
-        ExpandCase{"onebyte", 2, {0xE5, 0x00, 0x10, 0xE5, 0x04, 0xFF, 0x20}, {0x10, 0xFF, 0xFF, 0xFF, 0xFF, 0x20}},
-        ExpandCase{"twobyte", 2, {0xE5, 0xE6, 0xE5, 0x07, 0xE5, 0xE6, 0x03, 0x00}, {0xE5, 0x07, 0x00, 0x00, 0x00}},
+        ExpandCase{"onebyte",
+                   2,
+                   {0xE5, 0x00, 0x10, 0xE5, 0x04, 0xFF, 0x20},
+                   {0x10, 0xFF, 0xFF, 0xFF, 0xFF, 0x20}},
+        ExpandCase{"twobyte",
+                   2,
+                   {0xE5, 0xE6, 0xE5, 0x07, 0xE5, 0xE6, 0x03, 0x00},
+                   {0xE5, 0x07, 0x00, 0x00, 0x00}},
         // Count 0 writes nothing, in both run formats.
         ExpandCase{"sevenbitcount0", 1, {0x01, 0x85, 0x00, 0x02}, {0x01, 0x02}},
         ExpandCase{"onebytecount0", 2, {0x33, 0x00, 0x01, 0x33, 0x00, 0x44, 0x02}, {0x01, 0x02}},
@@ -70,8 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExpandCase{"sevenbitvalue0", 1, {0x80, 0x03}, {0x00, 0x00, 0x00}},
         ExpandCase{"storedempty", 0, {}, {}},
         ExpandCase{"stored", 0, {0xE5, 0x00, 0xFF}, {0xE5, 0x00, 0xFF}},
-        ExpandCase{"sevenbitempty", 1, {}, {}},
-        ExpandCase{"markeronly", 2, {0xE5, 0x00}, {}}),
+        ExpandCase{"sevenbitempty", 1, {}, {}}, ExpandCase{"markeronly", 2, {0xE5, 0x00}, {}}),
     [](const auto &info) { return std::string(info.param.what); });
 
 // Malformed data: expansion stops at the fault, keeps what it wrote before
@@ -116,7 +122,8 @@ TEST(SlbExpandBounds, RunsPastTheBufferAreCutAtItsEnd) {
   }
   // Exactly a full buffer is fine.
   Bytes full = {0x77, 0x00};
-  for (int i = 0; i < 257; ++i) full.insert(full.end(), {0x77, uint8_t(i == 256 ? 254 : 255), 0x11});
+  for (int i = 0; i < 257; ++i)
+    full.insert(full.end(), {0x77, uint8_t(i == 256 ? 254 : 255), 0x11});
   bool complete = false;
   EXPECT_EQ(expandAll(2, full, &complete).size(), slb::bufferBytes);
   EXPECT_TRUE(complete);
@@ -225,33 +232,40 @@ TEST_P(SlbPackRoundTrip, EveryPackerRoundTripsAndTheSmallestIsChosen) {
   expectRoundTrip(s, chosen.method, chosen.data);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Data, SlbPackRoundTrip,
-    ::testing::Values(PackCase{"random", randomBytes(5000, 1)}, PackCase{"randomfull", randomBytes(slb::bufferBytes, 2)},
-                      PackCase{"speech", speechLike(20000, 3)}, PackCase{"speechfull", speechLike(slb::bufferBytes, 4)},
-                      PackCase{"sevenbitdata", [] {
-                                 Bytes b = speechLike(8000, 5);
-                                 for (auto &x : b) x &= 0x7F;
-                                 return b;
-                               }()},
-                      PackCase{"allpairs", allPairs()}, PackCase{"longruns", [] {
-                                 Bytes b(1000, 0xFF);
-                                 b.insert(b.end(), 600, 0x00);
-                                 b.insert(b.end(), 3, 0xAB);
-                                 b.insert(b.end(), 4, 0xCD);
-                                 b.insert(b.end(), 5, 0xEF);
-                                 return b;
-                               }()},
-                      PackCase{"single", {0x42}}, PackCase{"every value once", [] {
-                                 Bytes b;
-                                 for (int v = 0; v < 256; ++v) b.push_back(uint8_t(v));
-                                 return b;
-                               }()}),
-    [](const auto &info) {
-      std::string n = info.param.what;
-      std::erase(n, ' ');
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Data, SlbPackRoundTrip,
+                         ::testing::Values(PackCase{"random", randomBytes(5000, 1)},
+                                           PackCase{"randomfull", randomBytes(slb::bufferBytes, 2)},
+                                           PackCase{"speech", speechLike(20000, 3)},
+                                           PackCase{"speechfull", speechLike(slb::bufferBytes, 4)},
+                                           PackCase{"sevenbitdata",
+                                                    [] {
+                                                      Bytes b = speechLike(8000, 5);
+                                                      for (auto &x : b) x &= 0x7F;
+                                                      return b;
+                                                    }()},
+                                           PackCase{"allpairs", allPairs()},
+                                           PackCase{"longruns",
+                                                    [] {
+                                                      Bytes b(1000, 0xFF);
+                                                      b.insert(b.end(), 600, 0x00);
+                                                      b.insert(b.end(), 3, 0xAB);
+                                                      b.insert(b.end(), 4, 0xCD);
+                                                      b.insert(b.end(), 5, 0xEF);
+                                                      return b;
+                                                    }()},
+                                           PackCase{"single", {0x42}},
+                                           PackCase{"every value once",
+                                                    [] {
+                                                      Bytes b;
+                                                      for (int v = 0; v < 256; ++v)
+                                                        b.push_back(uint8_t(v));
+                                                      return b;
+                                                    }()}),
+                         [](const auto &info) {
+                           std::string n = info.param.what;
+                           std::erase(n, ' ');
+                           return n;
+                         });
 
 TEST(SlbPack, AllPairsDataLeavesNoClashFreeTwoByteMarker) {
   // Guards the fixture above: the two-byte packer must meet literal clashes there.
@@ -322,7 +336,8 @@ TEST(SlbWriter, WritesHeaderRecordsAndDirectory) {
     EXPECT_EQ(file[at + 1], 0x55);
     const size_t n = file[at + 2];
     ASSERT_LE(at + 3 + n + 4, file.size());
-    entries.push_back({std::string(file.begin() + at + 3, file.begin() + at + 3 + n), slb::readU32(&file[at + 3 + n])});
+    entries.push_back({std::string(file.begin() + at + 3, file.begin() + at + 3 + n),
+                       slb::readU32(&file[at + 3 + n])});
     at += 3 + n + 4;
   }
   ASSERT_EQ(entries.size(), 2u);

@@ -22,12 +22,15 @@ namespace {
 using namespace speech_test;
 
 // The build folder: the test program lives in its tests/ folder.
-fs::path buildDir() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
+fs::path buildDir() {
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+}
 
 fs::path sourceDir() {
   std::ifstream cache(buildDir() / "CMakeCache.txt");
   for (std::string line; std::getline(cache, line);)
-    if (line.rfind("CMAKE_HOME_DIRECTORY:INTERNAL=", 0) == 0) return line.substr(line.find('=') + 1);
+    if (line.rfind("CMAKE_HOME_DIRECTORY:INTERNAL=", 0) == 0)
+      return line.substr(line.find('=') + 1);
   return {};
 }
 
@@ -72,8 +75,13 @@ TEST_F(Slbtool, ShippedLibrariesHoldEveryClipTheProgramSays) {
 }
 
 TEST_F(Slbtool, UsageErrorsExitWith2) {
-  for (const auto &args : std::vector<std::vector<std::string>>{
-           {}, {"list"}, {"list", "a", "b"}, {"play", "x"}, {"extract", "a", "b"}, {"pack", "a"}, {"check"}}) {
+  for (const auto &args : std::vector<std::vector<std::string>>{{},
+                                                                {"list"},
+                                                                {"list", "a", "b"},
+                                                                {"play", "x"},
+                                                                {"extract", "a", "b"},
+                                                                {"pack", "a"},
+                                                                {"check"}}) {
     const ToolRun r = run(args);
     EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
     EXPECT_NE(r.output.find("usage: slbtool"), std::string::npos);
@@ -97,7 +105,8 @@ TEST_F(Slbtool, CheckNamesWhatIsMissingOrBroken) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find("banger.slb: OFF: clip not found"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("abcsong.slb: ABCSONG: malformed"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("alphabet.slb: not a sound library, or missing (-1)"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("alphabet.slb: not a sound library, or missing (-1)"), std::string::npos)
+      << r.output;
   EXPECT_EQ(r.output.find("banger.slb: THANKYOU"), std::string::npos) << r.output;
 }
 
@@ -136,7 +145,8 @@ TEST_F(Slbtool, ListShowsEveryEntry) {
 
 TEST_F(Slbtool, ExtractWritesTheClipAsHeard) {
   Bytes clip;
-  for (int i = 0; i < 2072; ++i) clip.push_back(i % 8 < 4 ? 0xFF : 0x00);  // a 518 Hz square wave, 1 s
+  for (int i = 0; i < 2072; ++i)
+    clip.push_back(i % 8 < 4 ? 0xFF : 0x00);  // a 518 Hz square wave, 1 s
   dir.write("Sounds/x.slb", owl::buildSoundLibrary({{"TONE", clip}}));
   const ToolRun r = run({"extract", "sounds/X.SLB", "tone", "tone.wav"});
   ASSERT_EQ(r.status, 0) << r.output;
@@ -160,14 +170,17 @@ TEST_F(Slbtool, ExtractWritesTheClipAsHeard) {
 
 std::vector<int16_t> sine(double hz, double seconds, int rate) {
   std::vector<int16_t> s(size_t(seconds * rate));
-  for (size_t i = 0; i < s.size(); ++i) s[i] = int16_t(12000 * std::sin(2 * M_PI * hz * double(i) / rate));
+  for (size_t i = 0; i < s.size(); ++i)
+    s[i] = int16_t(12000 * std::sin(2 * M_PI * hz * double(i) / rate));
   return s;
 }
 
 TEST_F(Slbtool, PackMakesALibraryTheEngineReads) {
   fs::create_directories(dir.path() + "/clips");
-  ASSERT_TRUE(platform::writeWav16Mono(dir.path() + "/clips/hello.wav", sine(440, 0.5, 22050), 22050));
-  ASSERT_TRUE(platform::writeWav16Mono(dir.path() + "/clips/Bye.wav", sine(300, 0.25, 44100), 44100));
+  ASSERT_TRUE(
+      platform::writeWav16Mono(dir.path() + "/clips/hello.wav", sine(440, 0.5, 22050), 22050));
+  ASSERT_TRUE(
+      platform::writeWav16Mono(dir.path() + "/clips/Bye.wav", sine(300, 0.25, 44100), 44100));
   dir.write("clips/notes.txt", {'x'});  // not audio: passed over
   const ToolRun r = run({"pack", "out.slb", "clips"});
   ASSERT_EQ(r.status, 0) << r.output;
@@ -191,7 +204,8 @@ TEST_F(Slbtool, PackMakesALibraryTheEngineReads) {
 TEST_F(Slbtool, PackRefusesNamesTheProgramCannotFind) {
   const auto silence = std::vector<int16_t>(1000, 0);
   fs::create_directories(dir.path() + "/long");
-  ASSERT_TRUE(platform::writeWav16Mono(dir.path() + "/long/" + std::string(41, 'a') + ".wav", silence, 8000));
+  ASSERT_TRUE(platform::writeWav16Mono(dir.path() + "/long/" + std::string(41, 'a') + ".wav",
+                                       silence, 8000));
   fs::create_directories(dir.path() + "/odd");
   ASSERT_TRUE(platform::writeWav16Mono(dir.path() + "/odd/caf\xc3\xa9.wav", silence, 8000));
   fs::create_directories(dir.path() + "/twice");

@@ -25,7 +25,9 @@ class StderrLogHost : public RecordingHost {
 class SpeechCalls : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir.write("banger.slb", owl::buildSoundLibrary({{"THANKYOU", thankYou}, {"BYE", bye}, {std::string(40, 'W'), {7}}}));
+    dir.write("banger.slb",
+              owl::buildSoundLibrary(
+                  {{"THANKYOU", thankYou}, {"BYE", bye}, {std::string(40, 'W'), {7}}}));
     RawLibrary odd;
     const uint32_t at = odd.record({1}, 0, 2);
     odd.startDirectory();

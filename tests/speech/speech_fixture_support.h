@@ -33,7 +33,8 @@ class RawLibrary {
  public:
   RawLibrary();  // the header, directory position 0 until startDirectory()
   // Appends a clip record; returns its position.
-  uint32_t record(const Bytes &packed, uint8_t method = 0, uint8_t type = 1, uint16_t signature = 0x55AA);
+  uint32_t record(const Bytes &packed, uint8_t method = 0, uint8_t type = 1,
+                  uint16_t signature = 0x55AA);
   // A record head whose packed length field says p, followed by the bytes given.
   uint32_t recordClaiming(uint16_t p, const Bytes &bytesThatFollow, uint8_t method = 0);
   void startDirectory();  // the directory begins at the current end
@@ -63,7 +64,9 @@ class RecordingHost : public platform::Host {
   platform::Display display() const override { return platform::Display::Ega; }
   bool openScreen() override { return true; }
   void closeScreen() override {}
-  void logEvent(const char *ev, const std::string &fields) override { log.push_back({now, ev, fields}); }
+  void logEvent(const char *ev, const std::string &fields) override {
+    log.push_back({now, ev, fields});
+  }
 
   int64_t now = 0;
   std::vector<Bytes> played;

@@ -61,7 +61,9 @@ class Headless : public ::testing::Test {
 };
 
 // 8 bits a byte, one bit per tick of 1,193,182 / 72 Hz, in microseconds.
-int64_t clipUs(size_t bytes) { return std::llround(8.0L * bytes * 72 * 1e6L / 1193182); }
+int64_t clipUs(size_t bytes) {
+  return std::llround(8.0L * bytes * 72 * 1e6L / 1193182);
+}
 
 TEST_F(Headless, TheClockAdvancesByTheClipDuration) {
   const size_t lengths[] = {0, 1, 113, 2072, 65534};
@@ -103,7 +105,9 @@ TEST_F(Headless, TheLogShowsOpenClipAndClose) {
   EXPECT_EQ(lines[0], "{\"t\":0,\"ev\":\"open\",\"file\":\"banger.slb\",\"result\":0}");
   EXPECT_EQ(lines[1], "{\"t\":0,\"ev\":\"clip\",\"name\":\"THANKYOU\",\"bytes\":64}");
   // 64 bytes last 30.8955 ms.
-  EXPECT_TRUE(lines[2] == "{\"t\":30.896,\"ev\":\"close\"}" || lines[2] == "{\"t\":30.895,\"ev\":\"close\"}") << lines[2];
+  EXPECT_TRUE(lines[2] == "{\"t\":30.896,\"ev\":\"close\"}" ||
+              lines[2] == "{\"t\":30.895,\"ev\":\"close\"}")
+      << lines[2];
 }
 
 // Where the loudest point of a clip's sound lies, in output samples.

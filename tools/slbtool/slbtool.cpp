@@ -55,7 +55,9 @@ bool readFile(const std::string &path, std::vector<uint8_t> *bytes, std::string 
   return true;
 }
 
-double seconds(size_t sampleBytes) { return 8.0 * double(sampleBytes) / platform::speechTickRateHz; }
+double seconds(size_t sampleBytes) {
+  return 8.0 * double(sampleBytes) / platform::speechTickRateHz;
+}
 
 // The buffers the engine loads into, as the program's are.
 std::vector<uint8_t> packedBuffer(owl::slb::bufferBytes), sampleBuffer(owl::slb::bufferBytes);
@@ -100,12 +102,14 @@ int list(const std::string &path) {
     std::string name;
     for (char c : e.name) name += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
     std::string note = e.problem;
-    if (!owl::slb::findableName(e.name)) note = note.empty() ? "never found: name" : note + "; never found: name";
+    if (!owl::slb::findableName(e.name))
+      note = note.empty() ? "never found: name" : note + "; never found: name";
     if (e.problem.empty() || !e.samples.empty()) {
       char method[32];
-      std::snprintf(method, sizeof method, "%u %s", unsigned(e.method), owl::slb::methodName(e.method));
-      std::printf("%-40s %-18s %7u %7zu %8.3f", name.c_str(), method, unsigned(e.packedBytes), e.samples.size(),
-                  seconds(e.samples.size()));
+      std::snprintf(method, sizeof method, "%u %s", unsigned(e.method),
+                    owl::slb::methodName(e.method));
+      std::printf("%-40s %-18s %7u %7zu %8.3f", name.c_str(), method, unsigned(e.packedBytes),
+                  e.samples.size(), seconds(e.samples.size()));
     } else {
       std::printf("%-40s %-18s %7s %7s %8s", name.c_str(), "-", "-", "-", "-");
     }
@@ -143,16 +147,19 @@ int extract(const std::string &path, const std::string &clip, const std::string 
   const int64_t endUs = std::llround(seconds(n) * 1e6) + 50'000;
   std::vector<int16_t> pcm;
   speaker.render(endUs, pcm);
-  if (!platform::writeWav16Mono(out, pcm, speaker.outputRateHz())) return fail("cannot write " + out);
-  std::printf("%s: %zu sample bytes, %.3f s -> %s\n", owl::slb::lookupName(clip.c_str()).c_str(), n, seconds(n),
-              out.c_str());
+  if (!platform::writeWav16Mono(out, pcm, speaker.outputRateHz()))
+    return fail("cannot write " + out);
+  std::printf("%s: %zu sample bytes, %.3f s -> %s\n", owl::slb::lookupName(clip.c_str()).c_str(), n,
+              seconds(n), out.c_str());
   return 0;
 }
 
 bool audioFile(const fs::path &p) {
   std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  for (const char *e : {".wav", ".flac", ".ogg", ".oga", ".aiff", ".aif", ".au", ".snd", ".w64", ".caf"})
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  for (const char *e :
+       {".wav", ".flac", ".ogg", ".oga", ".aiff", ".aif", ".au", ".snd", ".w64", ".caf"})
     if (ext == e) return true;
   return false;
 }
@@ -183,12 +190,14 @@ int pack(const std::string &out, const std::string &dir) {
   if (ec) return fail("cannot read the folder " + dir + ": " + ec.message());
   if (files.empty()) return fail("no audio files in " + dir);
 
-  std::map<std::string, fs::path> byName;  // in name order, so the output never depends on the folder's order
+  std::map<std::string, fs::path>
+      byName;  // in name order, so the output never depends on the folder's order
   for (const auto &f : files) {
     std::string name, error;
     if (!clipNameOf(f, &name, &error)) return fail(error);
     if (!byName.emplace(name, f).second)
-      return fail(f.filename().string() + " and " + byName[name].filename().string() + " are the same clip " + name);
+      return fail(f.filename().string() + " and " + byName[name].filename().string() +
+                  " are the same clip " + name);
   }
 
   std::vector<owl::SlbClip> clips;
@@ -198,7 +207,8 @@ int pack(const std::string &out, const std::string &dir) {
     if (audio.empty()) return fail(error.empty() ? path.string() + ": no audio" : error);
     std::vector<uint8_t> samples = voice::encodeOneBit(audio);
     if (samples.size() > owl::slb::bufferBytes)
-      return fail(path.filename().string() + ": " + std::to_string(seconds(samples.size())).substr(0, 5) +
+      return fail(path.filename().string() + ": " +
+                  std::to_string(seconds(samples.size())).substr(0, 5) +
                   " s is longer than a clip can be (31.6 s)");
     clips.push_back({name, std::move(samples)});
   }
@@ -230,7 +240,8 @@ int check(const std::string &dir) {
     const owl::slb::LibraryInfo info = owl::slb::readLibrary(file);
     for (const auto &clip : library.clips) {
       if (const int16_t r = engineLoad(clip)) {
-        problems.push_back(library.file + ": " + clip + ": " + describeResult(r) + " (" + std::to_string(r) + ")");
+        problems.push_back(library.file + ": " + clip + ": " + describeResult(r) + " (" +
+                           std::to_string(r) + ")");
         continue;
       }
       const auto e = std::find_if(info.entries.begin(), info.entries.end(),
