@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "envelope_refine.h"
 #include "iir.h"
 #include "platform/speaker_filter.h"
 
@@ -245,6 +246,8 @@ std::vector<uint8_t> encodeOneBit(const std::vector<float> &source, const Encode
     if (paths[p].cost < paths[best].cost) best = p;
   const size_t undecided = std::min(n, size_t(delay));
   for (size_t m = n - undecided; m < n; ++m) bits[m] = uint8_t((paths[best].bits >> (n - 1 - m)) & 1);
+
+  refineBandEnvelopes(source, target.open, bits, settings.refinePasses, settings.refineHighPenalty);
 
   for (size_t m = 0; m < n; ++m)
     if (bits[m]) packed[m / 8] |= uint8_t(0x80 >> (m % 8));

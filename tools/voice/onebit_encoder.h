@@ -21,6 +21,11 @@ struct EncoderSettings {
   double gateDb = 40.0;
   // Weight of the error above 5 kHz, which keeps idle tones out.
   double highBandWeight = 0.5;
+  // Passes of the second stage, which changes single bits where that brings
+  // the band envelopes of the output closer to the source's; 0 skips it.
+  int refinePasses = 6;
+  // How much a change may not raise the output above 5 kHz (hiss).
+  double refineHighPenalty = 0.5;
 };
 
 // source: mono samples at platform::speechTickRateHz, -1 .. 1.

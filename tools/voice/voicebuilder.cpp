@@ -205,6 +205,8 @@ int encodeOne(const std::string &in, const std::string &out, const std::vector<s
     else if (key == "delay") settings.decisionDelay = int(value);
     else if (key == "gate") settings.gateDb = value;
     else if (key == "high") settings.highBandWeight = value;
+    else if (key == "refine") settings.refinePasses = int(value);
+    else if (key == "hiss") settings.refineHighPenalty = value;
     else {
       std::fprintf(stderr, "unknown setting %s\n", option.c_str());
       return 2;
@@ -218,6 +220,7 @@ int encodeOne(const std::string &in, const std::string &out, const std::vector<s
   }
   const std::vector<float> source = prepareSource(loaded);
   const std::vector<uint8_t> bits = voice::encodeOneBit(source, settings);
+  { std::ofstream raw(out + ".bits", std::ios::binary); raw.write(reinterpret_cast<const char *>(bits.data()), std::streamsize(bits.size())); }
   std::vector<float> heard = voice::playThroughSpeaker(bits);
   heard.resize(source.size());
   return writeWav(out, heard) && writeWav(out + ".source.wav", source) ? 0 : 1;

@@ -1,0 +1,16 @@
+// Second stage of the 1-bit encoder: single-bit changes that bring the
+// short-time band envelopes of the speaker's output closer to the source's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace voice {
+
+// source and bits (one 0/1 per sample) have the same length, at the tick
+// rate; only samples with mayChange set are changed. Returns how many changed.
+size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<uint8_t> &mayChange,
+                           std::vector<uint8_t> &bits, int passes, double highBandPenalty);
+
+}  // namespace voice
