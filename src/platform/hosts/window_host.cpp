@@ -48,6 +48,26 @@ int64_t levelsDurationUs(size_t sampleBytes) {
   return (clocks * 1000000 + 1193182 / 2) / 1193182;
 }
 
+// Without a display SDL falls back to drivers that draw nowhere; a window
+// there would leave the child looking at nothing, so it counts as no display
+// unless asked for by name (as the tests do).
+bool showsOnAScreen() {
+  const char *driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  const bool invisible = !SDL_strcmp(driver, "offscreen") || !SDL_strcmp(driver, "dummy");
+  const char *asked = SDL_getenv("SDL_VIDEODRIVER");
+  return !invisible || (asked && SDL_strstr(asked, driver));
+}
+
+// Drivers whose event wait sleeps until an event comes; on the others SDL's
+// wait polls every millisecond.
+bool hasEventWait(const char *driver) {
+  if (!driver) return false;
+  for (const char *d : {"x11", "wayland", "windows", "cocoa"})
+    if (!SDL_strcmp(driver, d)) return true;
+  return false;
+}
+
 class WindowHost final : public Host {
  public:
   explicit WindowHost(const Options &options) : options_(options), start_(std::chrono::steady_clock::now()) {
@@ -109,7 +129,14 @@ class WindowHost final : public Host {
 
   bool openScreen() override {
     if (window_) closeScreen();
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+      if (!showsOnAScreen()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+      }
+      eventWaitWorks_ = hasEventWait(SDL_GetCurrentVideoDriver());
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // crisp pixels
     const bool fullScreen = !options_.window;
     if (fullScreen) SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
@@ -314,8 +341,11 @@ class WindowHost final : public Host {
       // Capped so that a quit signal (which SDL only notices when events are
       // next pumped) is acted on promptly.
       const int ms = int(std::min<int64_t>(remainUs / 1000, 200));
-      if (window_) {
+      if (window_ && eventWaitWorks_) {
         SDL_WaitEventTimeout(nullptr, ms);
+      } else if (window_) {
+        // SDL would poll every millisecond here; a coarser poll costs less.
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 10)));
       } else {
         // No window, no keys: only a quit signal can come. Look for it now and then.
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 100)));
@@ -349,6 +379,7 @@ class WindowHost final : public Host {
   uint64_t textureGeneration_ = 0;
   uint64_t shownGeneration_ = 0;
   bool exposed_ = false;
+  bool eventWaitWorks_ = false;
   int64_t lastPresentUs_ = 0;
   int64_t frameUs_ = 1000000 / 60;
 
