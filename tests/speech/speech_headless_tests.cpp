@@ -110,6 +110,26 @@ TEST_F(Headless, TheLogShowsOpenClipAndClose) {
       << lines[2];
 }
 
+double rms(const std::vector<int16_t> &pcm, double fromS, double toS) {
+  double sum = 0;
+  const size_t a = size_t(fromS * 48000), b = std::min(pcm.size(), size_t(toS * 48000));
+  for (size_t i = a; i < b; ++i) sum += double(pcm[i]) * pcm[i];
+  return b > a ? std::sqrt(sum / double(b - a)) : 0;
+}
+
+TEST_F(Headless, AClipEvenAnEmptyOneLeavesTheSpeakerSilent) {
+  dir.write("lib.slb", owl::buildSoundLibrary({{"EMPTY", {}}}));
+  start("", true);
+  owl::openSoundLibrary("lib.slb");
+  host->speakerTone(440);
+  host->waitUntil(200'000, false);
+  owl::sayClip("empty");
+  host->waitUntil(600'000, false);
+  const std::vector<int16_t> pcm = audio();
+  EXPECT_GT(rms(pcm, 0.05, 0.15), 3000);  // the tone sounds before the clip
+  EXPECT_LT(rms(pcm, 0.30, 0.60), 30);    // and not after it
+}
+
 // Where the loudest point of a clip's sound lies, in output samples.
 size_t peakOf(const std::vector<int16_t> &pcm) {
   return size_t(std::max_element(pcm.begin(), pcm.end()) - pcm.begin());
