@@ -5,7 +5,10 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/framebuffer.h"
@@ -299,6 +302,37 @@ TEST_F(WindowHost, DisplayIsVgaUnlessChosen) {
   host = platform::makeWindowHost(options, &error);
   platform::setHost(host.get());
   EXPECT_EQ(host->display(), platform::Display::Herc);
+}
+
+}  // namespace
+
+namespace {
+
+// With no display to show on, SDL still offers drivers that draw nowhere; the
+// host must not pick one, so the program can say that no graphics were found.
+TEST(WindowHostWithoutDisplay, OpenScreenFails) {
+  if (access("/dev/dri/card0", R_OK | W_OK) == 0) GTEST_SKIP() << "a console display may be reachable";
+  struct Saved {
+    const char *name;
+    std::string value;
+    bool set;
+  };
+  std::vector<Saved> saved;
+  for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char *v = getenv(name);
+    saved.push_back({name, v ? v : "", v != nullptr});
+    unsetenv(name);
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::Options options;
+  options.window = true;
+  std::string error;
+  auto host = platform::makeWindowHost(options, &error);
+  ASSERT_TRUE(host);
+  EXPECT_FALSE(host->openScreen());
+  host->finish(0);
+  for (const Saved &s : saved)
+    if (s.set) setenv(s.name, s.value.c_str(), 1);
 }
 
 }  // namespace
