@@ -25,9 +25,10 @@ class StderrLogHost : public RecordingHost {
 class SpeechCalls : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir.write("banger.slb",
-              owl::buildSoundLibrary(
-                  {{"THANKYOU", thankYou}, {"BYE", bye}, {std::string(40, 'W'), {7}}}));
+    dir.write("banger.slb", owl::buildSoundLibrary({{"THANKYOU", thankYou},
+                                                    {"BYE", bye},
+                                                    {std::string(40, 'W'), {7}},
+                                                    {"Q\"U\\OTE", {8}}}));
     RawLibrary odd;
     const uint32_t at = odd.record({1}, 0, 2);
     odd.startDirectory();
@@ -48,10 +49,11 @@ TEST_F(SpeechCalls, SayPlaysTheClipAndLogsIt) {
   owl::sayClip("bye");
   owl::sayClip("BYE");
   owl::sayClip(std::string(45, 'w').c_str());  // only the first 40 characters count
+  owl::sayClip("q\"u\\ote");
   owl::closeSoundLibrary();
   EXPECT_EQ(owl::lastSpeechError, 0);
 
-  ASSERT_EQ(host.played.size(), 4u);
+  ASSERT_EQ(host.played.size(), 5u);
   EXPECT_EQ(host.played[0], thankYou);
   EXPECT_EQ(host.played[1], bye);
   EXPECT_EQ(host.played[2], bye);
@@ -65,6 +67,7 @@ TEST_F(SpeechCalls, SayPlaysTheClipAndLogsIt) {
                        "clip \"name\":\"BYE\",\"bytes\":3",
                        "clip \"name\":\"BYE\",\"bytes\":3",
                        "clip \"name\":\"" + std::string(40, 'W') + "\",\"bytes\":1",
+                       "clip \"name\":\"Q\\\"U\\\\OTE\",\"bytes\":1",
                        "close ",
                    }));
 }
