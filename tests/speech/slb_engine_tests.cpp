@@ -168,6 +168,20 @@ TEST(DosErrors, HostErrorsMapOntoDosErrorNumbers) {
   for (auto [err, dos] : table) EXPECT_EQ(platform::dosErrorFromErrno(err), dos) << "errno " << err;
 }
 
+TEST(DosFiles, NamesThatDifferOnlyInCaseResolveTheSameWayEveryTime) {
+  ScratchDataDir dir;
+  dir.write("Banger.slb", {1});
+  dir.write("BANGER.SLB", {2});
+  std::string path;
+  ASSERT_EQ(platform::resolveDosPath("banger.slb", &path), 0);
+  EXPECT_EQ(path, dir.path() + "/BANGER.SLB");  // the first in byte order
+  ASSERT_EQ(platform::resolveDosPath("Banger.slb", &path), 0);
+  EXPECT_EQ(path, dir.path() + "/Banger.slb");  // an exact match first
+  EXPECT_EQ(platform::resolveDosPath("nothere/x", &path), 3);
+  EXPECT_EQ(platform::resolveDosPath("nothere", &path), 2);
+  EXPECT_EQ(platform::resolveDosPath("Banger.slb/x", &path), 3);
+}
+
 TEST(DosFiles, BadHandlesAreInvalidHandles) {
   ScratchDataDir dir;
   dir.write("folder/file", {});
