@@ -116,9 +116,11 @@ class Painter {
     return true;
   }
 
-  // The rows that can show, in viewport coordinates.
+  // The rows and columns that can show, in viewport coordinates.
   long firstRow() const { return clip_.y0 - oy_; }
   long lastRow() const { return clip_.y1 - oy_; }
+  long firstCol() const { return clip_.x0 - ox_; }
+  long lastCol() const { return clip_.x1 - ox_; }
 
   // A filled block [xa, xb] x [ya, yb] inclusive; returns the rows touched.
   long block(long xa, long ya, long xb, long yb, uint8_t colour) {
@@ -138,23 +140,46 @@ class Painter {
   long written_ = 0;
 };
 
+// Bresenham from the first point to the second, both end points included.
+// The minor coordinate after k steps along the major axis is
+// floor((2 k minor + major - 1) / (2 major)), the same pixels as the
+// step-by-step form; starting from that closed form at the first visible step
+// lets a line with far-off end points cost only its visible part.
 void drawLine(Painter &p, long x1, long y1, long x2, long y2, uint8_t colour) {
-  // Bresenham from the first point to the second, both end points included.
   const long dx = std::labs(x2 - x1), dy = std::labs(y2 - y1);
   const long sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  long err = dx - dy;
-  long x = x1, y = y1;
-  for (;;) {
-    p.plot(x, y, colour);
-    if (x == x2 && y == y2) break;
-    const long e2 = 2 * err;
-    if (e2 > -dy) {
-      err -= dy;
-      x += sx;
+  const bool xMajor = dx >= dy;
+  const long major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+  const long start = xMajor ? x1 : y1, dir = xMajor ? sx : sy;
+  const long vis0 = xMajor ? p.firstCol() : p.firstRow();
+  const long vis1 = xMajor ? p.lastCol() : p.lastRow();
+  // Steps k whose major coordinate start + dir k can show.
+  long lo = 0, hi = major;
+  if (dir > 0) {
+    lo = std::max(lo, vis0 - start);
+    hi = std::min(hi, vis1 - start);
+  } else {
+    lo = std::max(lo, start - vis1);
+    hi = std::min(hi, start - vis0);
+  }
+  if (lo > hi) return;
+  const long twoMajor = 2 * major;
+  long m = 0, rem = 0;
+  if (major > 0) {
+    const __int128 num = static_cast<__int128>(2) * lo * minor + major - 1;
+    m = static_cast<long>(num / twoMajor);
+    rem = static_cast<long>(num % twoMajor);
+  }
+  for (long k = lo; k <= hi; ++k) {
+    if (xMajor) {
+      p.plot(x1 + sx * k, y1 + sy * m, colour);
+    } else {
+      p.plot(x1 + sx * m, y1 + sy * k, colour);
     }
-    if (e2 < dx) {
-      err += dx;
-      y += sy;
+    rem += 2 * minor;
+    if (rem >= twoMajor) {
+      rem -= twoMajor;
+      ++m;
     }
   }
 }
@@ -496,7 +521,9 @@ void rectangle(int left, int top, int right, int bottom) {
     Painter p;
     p.span(top, left, right, colour);
     if (bottom != top) p.span(bottom, left, right, colour);
-    for (long y = static_cast<long>(top) + 1; y < bottom; ++y) {
+    const long y0 = std::max(static_cast<long>(top) + 1, p.firstRow());
+    const long y1 = std::min(static_cast<long>(bottom) - 1, p.lastRow());
+    for (long y = y0; y <= y1; ++y) {
       p.plot(left, y, colour);
       if (right != left) p.plot(right, y, colour);
     }

@@ -195,6 +195,24 @@ TEST_F(Graphics, WithClippingOffDrawingReachesTheWholeScreenButNotBeyond) {
   EXPECT_EQ(screen().pixels.size(), 640u * 350u);
 }
 
+TEST_F(Graphics, FarOffEndPointsDrawJustTheVisiblePart) {
+  setcolor(WHITE);
+  line(-1000000, -1000000, 1000000, 1000000);  // the diagonal through the origin
+  EXPECT_EQ(countColour(WHITE), 350);
+  for (int i = 0; i < 350; ++i) ASSERT_EQ(at(i, i), WHITE) << i;
+  cleardevice();
+  line(2000000000, 100, -2000000000, 100);
+  EXPECT_EQ(countColour(WHITE, 0, 100, 639, 100), 640);
+  EXPECT_EQ(countColour(WHITE), 640);
+  cleardevice();
+  rectangle(-2000000000, 10, 2000000000, 2000000000);  // only the top side shows
+  EXPECT_EQ(countColour(WHITE), 640);
+  cleardevice();
+  rectangle(5, -2000000000, 2000000000, 2000000000);  // only the left side shows
+  EXPECT_EQ(countColour(WHITE, 5, 0, 5, 349), 350);
+  EXPECT_EQ(countColour(WHITE), 350);
+}
+
 TEST_F(Graphics, ClearViewportBlanksOnlyTheViewportAndHomesThePosition) {
   setfillstyle(SOLID_FILL, BROWN);
   bar(0, 0, getmaxx(), getmaxy());
