@@ -64,6 +64,9 @@ struct OpenCase {
   const char *name;
   int16_t result;
 };
+void PrintTo(const OpenCase &c, std::ostream *os) {
+  *os << c.what;
+}
 
 Bytes validLibrary() {
   return owl::buildSoundLibrary({{"HI", {1, 2, 3}}});
@@ -229,6 +232,9 @@ struct LoadCase {
   const char *clip;
   int16_t result;
 };
+void PrintTo(const LoadCase &c, std::ostream *os) {
+  *os << c.what;
+}
 
 class EngineLoad : public Engine, public ::testing::WithParamInterface<LoadCase> {};
 
@@ -462,6 +468,9 @@ struct Straddle {
   size_t entryAt;
   size_t nameLength;
 };
+void PrintTo(const Straddle &c, std::ostream *os) {
+  *os << c.what;
+}
 
 class EngineWindow : public Engine, public ::testing::WithParamInterface<Straddle> {};
 

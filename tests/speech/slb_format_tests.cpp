@@ -43,6 +43,9 @@ struct ExpandCase {
   Bytes packed;
   Bytes samples;
 };
+void PrintTo(const ExpandCase &c, std::ostream *os) {
+  *os << c.what;
+}
 
 class SlbExpandWellFormed : public ::testing::TestWithParam<ExpandCase> {};
 
@@ -206,6 +209,9 @@ struct PackCase {
   const char *what;
   Bytes samples;
 };
+void PrintTo(const PackCase &c, std::ostream *os) {
+  *os << c.what;
+}
 
 class SlbPackRoundTrip : public ::testing::TestWithParam<PackCase> {};
 

@@ -113,6 +113,9 @@ struct FatalCase {
   void (*calls)();
   const char *expected;  // the log and the message, as the ended process left them
 };
+void PrintTo(const FatalCase &c, std::ostream *os) {
+  *os << c.what;
+}
 
 class SpeechCallsFatal : public SpeechCalls, public ::testing::WithParamInterface<FatalCase> {};
 
