@@ -220,7 +220,7 @@ TEST(SoundGenerator, HeldLevelDecays) {
 TEST(SoundGenerator, ClipFramedByAlternatingBitsStartsAndEndsWithoutAClick) {
   SoundGenerator gen(rate);
   std::vector<uint8_t> clip = bytesOf(2000, 0xAA);
-  for (size_t i = 500; i < 1500; ++i) clip[i] = (i / 4) % 2 ? 0xFF : 0x00;  // a 518 Hz buzz in the middle
+  for (size_t i = 500; i < 1500; ++i) clip[i] = (i / 4) % 2 ? 0xFF : 0x00;  // a 259 Hz buzz in the middle
   std::vector<int16_t> out;
   const int64_t start = 200000;
   gen.levels(start, clip.data(), clip.size());

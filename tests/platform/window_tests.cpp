@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -292,6 +294,76 @@ TEST_F(WindowHost, RunsSilentWithoutAnAudioDevice) {
   host->playLevels(clip.data(), clip.size());
   EXPECT_GE(host->nowUs() - start, 99900);
   host->speakerOff();
+}
+
+// The speaker reaches the audio device: SDL's disk driver plays in real time
+// into a file, which then holds the tone and the clip, each about as long as
+// it was asked for.
+TEST_F(WindowHost, SpeakerPlaysThroughTheAudioDevice) {
+  host->finish(0);
+  const std::string path = ::testing::TempDir() + "owl_window_audio.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+  std::string error;
+  host = platform::makeWindowHost(options, &error);
+  platform::setHost(host.get());
+  host->waitUntil(host->nowUs() + 100000, false);
+  host->speakerTone(1000);
+  host->waitUntil(host->nowUs() + 300000, false);
+  host->speakerOff();
+  host->waitUntil(host->nowUs() + 200000, false);
+  std::vector<uint8_t> clip(1036, 0xAA);                                      // 0.5 s
+  for (size_t i = 100; i < 936; ++i) clip[i] = (i / 4) % 2 ? 0xFF : 0x00;  // 259 Hz buzz
+  host->playLevels(clip.data(), clip.size());
+  host->waitUntil(host->nowUs() + 200000, false);
+  host->finish(0);
+
+  std::vector<int16_t> pcm;
+  if (FILE *f = fopen(path.c_str(), "rb")) {
+    int16_t buf[4096];
+    size_t n;
+    while ((n = fread(buf, 2, 4096, f)) > 0) pcm.insert(pcm.end(), buf, buf + n);
+    fclose(f);
+  }
+  std::remove(path.c_str());
+  ASSERT_GT(pcm.size(), 48000u);  // 1.3 s of 48 kHz mono 16-bit
+
+  // Where the sound is loud: the tone, a pause, the clip's buzz (its 1010
+  // frame is silent). Durations are measured in samples, on the device's
+  // clock. The disk driver paces itself with coarse sleeps and loses time
+  // when the machine is busy, so requests placed by the host clock (the
+  // tone's start and end, the clip's start) can land tens of milliseconds
+  // off; the clip is one request and keeps its length exactly.
+  auto loud = [&](size_t i) { return std::abs(int(pcm[i])) > 3000; };
+  auto firstLoud = [&](size_t from) {
+    while (from < pcm.size() && !loud(from)) ++from;
+    return from;
+  };
+  auto lastLoudBefore = [&](size_t from, size_t gap) {  // last loud sample before a quiet gap
+    size_t last = from;
+    for (size_t i = from; i < pcm.size() && i < last + gap; ++i)
+      if (loud(i)) last = i;
+    return last;
+  };
+  auto hz = [&](size_t from, size_t to) {  // rising zero crossings in the middle half
+    const size_t a = from + (to - from) / 4, b = to - (to - from) / 4;
+    int crossings = 0;
+    for (size_t i = a + 1; i < b; ++i) crossings += pcm[i - 1] < 0 && pcm[i] >= 0;
+    return crossings * 48000.0 / double(b - a);
+  };
+  const size_t toneFrom = firstLoud(0);
+  ASSERT_LT(toneFrom, pcm.size());
+  const size_t toneTo = lastLoudBefore(toneFrom, 4800);
+  const size_t buzzFrom = firstLoud(toneTo + 4800);
+  ASSERT_LT(buzzFrom, pcm.size());
+  const size_t buzzTo = lastLoudBefore(buzzFrom, 4800);
+  const double ms = 48.0;  // samples per millisecond
+  EXPECT_NEAR((toneTo - toneFrom) / ms, 300, 100);
+  EXPECT_NEAR(hz(toneFrom, toneTo), 1000, 15);
+  EXPECT_NEAR((buzzFrom - toneTo) / ms, 200 + 100 * 8 * 1000 / 16572.0, 100);
+  EXPECT_NEAR((buzzTo - buzzFrom) / ms, 836 * 8 * 1000 / 16572.0, 5);
+  EXPECT_NEAR(hz(buzzFrom, buzzTo), 1193182.0 / 72 / 64, 10);
+  EXPECT_EQ(firstLoud(buzzTo + 1), pcm.size());  // and silence after the clip
 }
 
 TEST_F(WindowHost, DisplayIsVgaUnlessChosen) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -37,10 +38,13 @@ constexpr int kAudioFrames = 256;
 // so a callback that comes a little early never renders past a tone that is
 // about to be requested (which would then start late and end on time, short).
 constexpr int64_t kAudioMarginUs = 3000;
-// If the device clock drifts from the host clock (or the device stalls) by
-// more than this, the two are lined up again.
-constexpr int64_t kAudioAheadLimitUs = 10000;
-constexpr int64_t kAudioBehindLimitUs = 30000;
+// The device's clock and the host's drift apart, and callbacks come early or
+// late by a few milliseconds. Each callback moves the host-to-generator offset
+// a sixteenth of the way towards lining them up, so jitter averages out and a
+// drift is followed without audible jumps; only a stall of the device (or its
+// start) lines them up at once.
+constexpr int64_t kAudioSlewDivisor = 16;
+constexpr int64_t kAudioRealignUs = 100000;
 
 // Duration of a 1-bit stream: 8 ticks a byte at 1,193,182 / 72 ticks a second.
 int64_t levelsDurationUs(size_t sampleBytes) {
@@ -226,9 +230,11 @@ class WindowHost final : public Host {
     const int64_t endSamples = audioSamples_ + frames;
     const int64_t endUs = (endSamples * 1000000 + audioRateHz_ - 1) / audioRateHz_;
     const int64_t behindUs = (now + audioOffsetUs_ - kAudioMarginUs) - endUs;
-    if (!audioAnchored_ || behindUs < -kAudioAheadLimitUs || behindUs > kAudioBehindLimitUs) {
+    if (!audioAnchored_ || std::abs(behindUs) > kAudioRealignUs) {
       audioOffsetUs_ = endUs - now + kAudioMarginUs;
       audioAnchored_ = true;
+    } else {
+      audioOffsetUs_ -= behindUs / kAudioSlewDivisor;
     }
     pcm_.clear();
     generator_->render(endUs, pcm_);
