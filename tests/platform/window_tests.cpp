@@ -100,6 +100,9 @@ TEST(WindowKeys, CtrlChordGivesOnlyItsControlCode) {
   EXPECT_TRUE(t.text("y").empty());
   t.keyUp(0);  // Ctrl released
   EXPECT_EQ(codes(t.text("y")), (std::vector<std::pair<int, int>>{{'y', 0x15}}));
+  // AltGr reported as Ctrl+Right Alt types its character.
+  EXPECT_FALSE(t.keyDown(SDLK_q, KMOD_LCTRL | KMOD_RALT));
+  EXPECT_EQ(codes(t.text("@")), (std::vector<std::pair<int, int>>{{'@', 0x03}}));
 }
 
 struct RectCase {

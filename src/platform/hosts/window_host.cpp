@@ -28,10 +28,10 @@ namespace {
 constexpr const char *kTitle = "Happy Owl";
 constexpr int kPictureW = 640, kPictureH = 480;
 
-// Audio: 256 frames is 5.3 ms at 48 kHz. The generator keeps a fixed 8 ms in
-// hand; the device buffer and the margin below make up the rest of the
-// latency from a tone request to its sound (about 20 ms before the sound
-// server's own buffer).
+// Audio: 256 frames is 5.3 ms at 48 kHz. A tone request is heard after the
+// margin below, up to one buffer until the next callback, the generator's
+// fixed 8 ms and the device's own buffering: 10 to 18 ms measured on SDL's
+// disk driver, plus whatever the sound server adds.
 constexpr int kAudioRateHz = 48000;
 constexpr int kAudioFrames = 256;
 // The audio callback renders up to this long before the host's present time,

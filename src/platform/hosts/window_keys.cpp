@@ -63,9 +63,15 @@ uint8_t usScanCode(char c) {
   return 0;
 }
 
+namespace {
+// Ctrl held as a chord. AltGr arrives as Ctrl+Right Alt on some systems; it
+// types characters and is no chord.
+bool ctrlChord(uint16_t mod) { return (mod & KMOD_CTRL) && !(mod & KMOD_RALT); }
+}  // namespace
+
 std::optional<KeyStroke> KeyTranslator::keyDown(SDL_Keycode sym, uint16_t mod) {
   mod_ = mod;
-  const bool ctrl = mod & KMOD_CTRL;
+  const bool ctrl = ctrlChord(mod);
   const bool shift = mod & KMOD_SHIFT;
   switch (sym) {
     case SDLK_ESCAPE: return KeyStroke{27, scan::Esc};
@@ -85,7 +91,7 @@ std::optional<KeyStroke> KeyTranslator::keyDown(SDL_Keycode sym, uint16_t mod) {
 
 std::vector<KeyStroke> KeyTranslator::text(const char *utf8) const {
   std::vector<KeyStroke> keys;
-  if (mod_ & KMOD_CTRL) return keys;
+  if (ctrlChord(mod_)) return keys;
   for (const char *p = utf8; *p; ++p) {
     const auto c = static_cast<unsigned char>(*p);
     if (c < 0x20 || c > 0x7E) continue;  // multi-byte characters are all >= 0x80
