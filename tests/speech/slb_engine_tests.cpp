@@ -1,6 +1,7 @@
 // The speech engine through its request block: every result code, with
 // small libraries written into a scratch data folder.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,6 +163,38 @@ TEST_F(Engine, UnreadableLibraryIsAccessDenied) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "unreadable 261, readable 0");
+}
+
+// The lowest file descriptor not in use: the next open gets it.
+int nextFreeDescriptor() {
+  const int fd = dup(0);
+  close(fd);
+  return fd;
+}
+
+TEST_F(Engine, TooManyOpenFiles) {
+  dir.write("banger.slb", validLibrary());
+  EXPECT_EXIT(
+      {
+        rlimit limit;
+        limit.rlim_cur = limit.rlim_max = rlim_t(nextFreeDescriptor());
+        setrlimit(RLIMIT_NOFILE, &limit);
+        std::fprintf(stderr, "result %d", open("banger.slb"));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "result 260");
+}
+
+TEST_F(Engine, CloseOfAHandleGoneBadIsInvalidHandle) {
+  dir.write("banger.slb", validLibrary());
+  const int fd = nextFreeDescriptor();
+  ASSERT_EQ(open("banger.slb"), 0);
+  ASSERT_EQ(close(fd), 0);  // behind the engine's back
+  owl::slbClose();
+  EXPECT_EQ(speechRequestBlock().result, 256 + 6);
+  // The library counts as closed all the same.
+  EXPECT_FALSE(owl::slbLibraryOpen());
+  EXPECT_EQ(load("HI"), -1);
 }
 
 TEST(DosErrors, HostErrorsMapOntoDosErrorNumbers) {
