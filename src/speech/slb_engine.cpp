@@ -172,9 +172,14 @@ int16_t loadClip() {
   if (!rb.packedSegment || !rb.sampleSegment)
     return slbResult::dosError(9);  // invalid memory block address
 
-  const std::string requested = slb::lookupName(engine.nameBuffer);
-  engine.requestedLength = requested.size();
-  std::memcpy(engine.requestedName, requested.data(), requested.size());
+  // The requested name as the directory compares it (cut to 40, a..z
+  // upper-cased), formed in place: the engine allocates nothing.
+  size_t n = 0;
+  for (; n < slb::maxNameChars && engine.nameBuffer[n] != '\0'; ++n) {
+    const char c = engine.nameBuffer[n];
+    engine.requestedName[n] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+  }
+  engine.requestedLength = n;
   // Only names of 1 to 40 characters can be found; an empty request is not
   // searched for, so an entry with an empty name is never found either.
   if (engine.requestedLength == 0) return slbResult::ClipNotFound;
