@@ -272,6 +272,14 @@ class WindowHost final : public Host {
               break;
           }
           break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+          // Some renderers lose their textures' contents (or the textures
+          // themselves) when the display changes: make them again.
+          if (texture_) SDL_DestroyTexture(texture_);
+          texture_ = nullptr;
+          exposed_ = true;
+          break;
         case SDL_KEYDOWN:
           if (auto k = keys_.keyDown(e.key.keysym.sym, e.key.keysym.mod)) typeAhead().push(*k);
           break;
