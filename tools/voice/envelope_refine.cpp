@@ -32,6 +32,7 @@ constexpr int highTaps = 64;
 struct Analysis {
   int frame, hop, dftSize, firstBin, binCount;
   std::vector<int> bandOfBin;  // per used bin
+  int bandStart[bandCount + 1];  // used bins of band j: bandStart[j] .. bandStart[j + 1] - 1
   std::vector<float> window;
 };
 
@@ -50,6 +51,11 @@ Analysis makeAnalysis() {
     const double hz = k * binHz;
     const int band = std::clamp(int(std::floor(std::log2(hz / lowestCentreHz) * 3.0 + 0.5)), 0, bandCount - 1);
     a.bandOfBin.push_back(band);
+  }
+  // Bands rise with the bins, so each band is one run of bins.
+  for (int j = 0, b = 0; j <= bandCount; ++j) {
+    while (b < a.binCount && a.bandOfBin[b] < j) ++b;
+    a.bandStart[j] = b;
   }
   for (int i = 0; i < a.frame; ++i) a.window.push_back(float(0.5 - 0.5 * std::cos(2 * M_PI * (i + 1) / (a.frame + 1))));
   return a;
@@ -80,42 +86,65 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
   const int kb = a.binCount;
   const std::vector<Complex> response = speakerResponse(a);
 
-  // offsetTable[off * kb + b]: the change of the output spectrum of a frame
-  // when the sample at offset off goes up by one.
-  std::vector<Complex> offsetTable(size_t(a.frame) * kb);
-  std::vector<Complex> sourceTable(size_t(a.frame) * kb);
+  // The change of a frame's output spectrum when the sample at offset off
+  // goes up by one, bins of offset off at off * kb, real and imaginary parts
+  // apart so that the trial loops vectorise.
+  std::vector<float> tableRe(size_t(a.frame) * kb), tableIm(size_t(a.frame) * kb);
+  std::vector<float> sourceRe(size_t(a.frame) * kb), sourceIm(size_t(a.frame) * kb);
   for (int off = 0; off < a.frame; ++off)
     for (int b = 0; b < kb; ++b) {
       const Complex e = std::polar(a.window[off], float(-2 * M_PI * double(a.firstBin + b) * off / a.dftSize));
-      sourceTable[size_t(off) * kb + b] = e;
-      offsetTable[size_t(off) * kb + b] = e * response[b];
+      sourceRe[size_t(off) * kb + b] = e.real();
+      sourceIm[size_t(off) * kb + b] = e.imag();
+      const Complex t = e * response[b];
+      tableRe[size_t(off) * kb + b] = t.real();
+      tableIm[size_t(off) * kb + b] = t.imag();
+    }
+
+  // With s the frame's spectrum and t an offset's vector, a band's power
+  // after adding d t is |s|^2 + 2 d Re(s t*) + d^2 |t|^2, summed over the band:
+  // the |t|^2 sums and the cross sums of neighbouring offsets are fixed.
+  std::vector<float> offsetPower(size_t(a.frame) * bandCount, 0.0f), neighbourCross(size_t(a.frame) * bandCount, 0.0f);
+  for (int off = 0; off < a.frame; ++off)
+    for (int b = 0; b < kb; ++b) {
+      const size_t i = size_t(off) * kb + b;
+      offsetPower[size_t(off) * bandCount + a.bandOfBin[b]] += tableRe[i] * tableRe[i] + tableIm[i] * tableIm[i];
+      if (off + 1 < a.frame)
+        neighbourCross[size_t(off) * bandCount + a.bandOfBin[b]] += tableRe[i] * tableRe[i + kb] + tableIm[i] * tableIm[i + kb];
     }
 
   const size_t frames = (n - a.frame) / a.hop + 1;
-  std::vector<Complex> spectrum(frames * kb, 0.0f);
+  std::vector<float> spectrumRe(frames * kb, 0.0f), spectrumIm(frames * kb, 0.0f);
   std::vector<float> level(frames * bandCount), target(frames * bandCount);
+  std::vector<float> bandPower(frames * bandCount);
   std::vector<float> frameEnergy(frames, 0.0f);
   std::vector<float> power(bandCount);
   for (size_t m = 0; m < frames; ++m) {
-    std::vector<Complex> x(kb, 0.0f);
-    Complex *s = &spectrum[m * kb];
+    std::vector<float> xRe(kb, 0.0f), xIm(kb, 0.0f);
+    float *re = &spectrumRe[m * kb], *im = &spectrumIm[m * kb];
     for (int off = 0; off < a.frame; ++off) {
       const size_t at = m * a.hop + off;
       const float v = bits[at] ? 1.0f : -1.0f;
-      const Complex *t = &offsetTable[size_t(off) * kb];
-      const Complex *st = &sourceTable[size_t(off) * kb];
+      const float x = source[at];
+      const float *tr = &tableRe[size_t(off) * kb], *ti = &tableIm[size_t(off) * kb];
+      const float *sr = &sourceRe[size_t(off) * kb], *si = &sourceIm[size_t(off) * kb];
       for (int b = 0; b < kb; ++b) {
-        s[b] += v * t[b];
-        x[b] += source[at] * st[b];
+        re[b] += v * tr[b];
+        im[b] += v * ti[b];
+        xRe[b] += x * sr[b];
+        xIm[b] += x * si[b];
       }
       frameEnergy[m] += (source[at] * a.window[off]) * (source[at] * a.window[off]);
     }
     std::fill(power.begin(), power.end(), 0.0f);
-    for (int b = 0; b < kb; ++b) power[a.bandOfBin[b]] += std::norm(x[b]);
+    for (int b = 0; b < kb; ++b) power[a.bandOfBin[b]] += xRe[b] * xRe[b] + xIm[b] * xIm[b];
     for (int j = 0; j < bandCount; ++j) target[m * bandCount + j] = std::sqrt(power[j]);
     std::fill(power.begin(), power.end(), 0.0f);
-    for (int b = 0; b < kb; ++b) power[a.bandOfBin[b]] += std::norm(s[b]);
-    for (int j = 0; j < bandCount; ++j) level[m * bandCount + j] = std::sqrt(power[j]);
+    for (int b = 0; b < kb; ++b) power[a.bandOfBin[b]] += re[b] * re[b] + im[b] * im[b];
+    for (int j = 0; j < bandCount; ++j) {
+      bandPower[m * bandCount + j] = power[j];
+      level[m * bandCount + j] = std::sqrt(power[j]);
+    }
   }
 
   // Frames more than 40 dB under the loudest count for nothing, and each
@@ -160,72 +189,150 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
   for (size_t i = 0; i < n; ++i) highEnergy += double(high[i]) * high[i];
   const double highScale = highBandPenalty / (highEnergy + 1e-9);
 
-  std::vector<float> gain(bandCount);
-  std::vector<Complex> trial(size_t(4 + 1) * kb);
-  std::vector<float> trialLevel(size_t(4 + 1) * bandCount);
+  std::vector<float> gain(frames * bandCount), aimed(frames * bandCount), error(frames * bandCount);
+  const int maxFrames = a.frame / a.hop + 1;
+  std::vector<float> trialPower(size_t(maxFrames) * bandCount);
   size_t changed = 0;
+  struct Dots {
+    size_t position = size_t(-1), epoch = 0, firstFrame = 0;
+    std::vector<float> values;
+    const float *of(size_t m) const { return &values[(m - firstFrame) * bandCount]; }
+  };
+  std::vector<Dots> dotCache(2);
+  for (Dots &d : dotCache) d.values.resize(size_t(maxFrames) * bandCount);
+  size_t epoch = 1, nextSlot = 0;
   for (int pass = 0; pass < passes; ++pass) {
-    // The scale of each band that matches output to source best.
+    // The scale of each band that matches output to source best, over the
+    // 384 ms around each frame (loud and quiet passages each get their own).
     for (int j = 0; j < bandCount; ++j) {
-      double num = 0, den = 0;
+      std::vector<double> num(frames + 1, 0.0), den(frames + 1, 0.0);
       for (size_t m = 0; m < frames; ++m) {
         const size_t i = m * bandCount + j;
-        num += weight[i] * level[i] * target[i];
-        den += weight[i] * target[i] * target[i];
+        num[m + 1] = num[m] + weight[i] * level[i] * target[i];
+        den[m + 1] = den[m] + weight[i] * target[i] * target[i];
       }
-      gain[j] = den > 0 ? float(num / den) : 0.0f;
+      for (size_t m = 0; m < frames; ++m) {
+        const size_t lo = m >= size_t(reach) ? m - reach : 0, hi = std::min(frames, m + reach + 1);
+        const double d = den[hi] - den[lo];
+        gain[m * bandCount + j] = d > 0 ? float((num[hi] - num[lo]) / d) : 0.0f;
+      }
     }
+    // What each band of each frame aims at, and its weighted squared miss now.
     double bandTotal = 0;
-    for (size_t m = 0; m < frames; ++m)
-      for (int j = 0; j < bandCount; ++j) {
-        const size_t i = m * bandCount + j;
-        const double e = level[i] - gain[j] * target[i];
-        bandTotal += weight[i] * e * e;
-      }
+    for (size_t i = 0; i < frames * bandCount; ++i) {
+      aimed[i] = gain[i] * target[i];
+      error[i] = weight[i] * (level[i] - aimed[i]) * (level[i] - aimed[i]);
+      bandTotal += error[i];
+    }
     // Both terms relative to their size at the start of the pass.
     const double bandScale = 1.0 / (bandTotal + 1e-12);
 
-    for (size_t at = 0; at < n; ++at) {
-      if (!mayChange[at]) continue;
-      const float delta = bits[at] ? -2.0f : 2.0f;
-      const size_t lastFrame = std::min(frames - 1, at / a.hop);
+    // A move changes one bit, or two neighbours that differ, which moves an
+    // edge of the pulse train by one sample.
+    // Re(s t*) per band for every frame holding a position: computed once per
+    // position while no change has been made since, then shared by the moves
+    // that include it.
+    auto dotsAt = [&](size_t at) -> const Dots & {
+      for (Dots &d : dotCache)
+        if (d.position == at && d.epoch == epoch) return d;
+      Dots &d = dotCache[nextSlot];
+      nextSlot = (nextSlot + 1) % dotCache.size();
+      d.position = at;
+      d.epoch = epoch;
+      d.firstFrame = at + 1 > size_t(a.frame) ? (at + 1 - a.frame + a.hop - 1) / a.hop : 0;
+      const size_t last = std::min(frames - 1, at / a.hop);
+      for (size_t m = d.firstFrame; m <= last; ++m) {
+        const size_t off = at - m * a.hop;
+        const float *re = &spectrumRe[m * kb], *im = &spectrumIm[m * kb];
+        const float *tr = &tableRe[off * kb], *ti = &tableIm[off * kb];
+        float *out = &d.values[(m - d.firstFrame) * bandCount];
+        for (int j = 0; j < bandCount; ++j) {
+          float dot = 0;
+          for (int b = a.bandStart[j]; b < a.bandStart[j + 1]; ++b) dot += re[b] * tr[b] + im[b] * ti[b];
+          out[j] = dot;
+        }
+      }
+      return d;
+    };
+
+    auto tryMove = [&](size_t at, int width) {
+      const size_t lastAt = at + width - 1;
+      float delta[2];
+      for (int w = 0; w < width; ++w) delta[w] = bits[at + w] ? -2.0f : 2.0f;
+      const size_t lastFrame = std::min(frames - 1, lastAt / a.hop);
       const size_t firstFrame = at + 1 > size_t(a.frame) ? (at + 1 - a.frame + a.hop - 1) / a.hop : 0;
-      if (firstFrame > lastFrame) continue;
+      if (firstFrame > lastFrame) return;
+      const Dots *dots[2] = {&dotsAt(at), width > 1 ? &dotsAt(at + 1) : nullptr};
       double change = 0;
       int slot = 0;
       for (size_t m = firstFrame; m <= lastFrame; ++m, ++slot) {
-        const int off = int(at - m * a.hop);
-        const Complex *s = &spectrum[m * kb];
-        const Complex *t = &offsetTable[size_t(off) * kb];
-        Complex *out = &trial[size_t(slot) * kb];
-        float p[bandCount] = {};
-        for (int b = 0; b < kb; ++b) {
-          out[b] = s[b] + delta * t[b];
-          p[a.bandOfBin[b]] += std::norm(out[b]);
+        float *power = &trialPower[size_t(slot) * bandCount];
+        std::copy_n(&bandPower[m * bandCount], bandCount, power);
+        int count = 0;
+        for (int w = 0; w < width; ++w) {
+          const long off = long(at + w) - long(m * a.hop);
+          if (off < 0 || off >= a.frame) continue;
+          ++count;
+          const float *dot = dots[w]->of(m);
+          const float d = delta[w];
+          for (int j = 0; j < bandCount; ++j)
+            power[j] += 2 * d * dot[j] + d * d * offsetPower[size_t(off) * bandCount + j];
+        }
+        if (count == 2) {
+          const size_t off = at - m * a.hop;
+          for (int j = 0; j < bandCount; ++j) power[j] += 2 * delta[0] * delta[1] * neighbourCross[off * bandCount + j];
+        }
+        const size_t i0 = m * bandCount;
+        float frameChange = 0;
+        for (int j = 0; j < bandCount; ++j) {
+          const float after = std::sqrt(std::max(0.0f, power[j])) - aimed[i0 + j];
+          frameChange += weight[i0 + j] * after * after - error[i0 + j];
+        }
+        change += frameChange;
+      }
+      change *= bandScale;
+      // The high band's new energy minus the old, from its impulse response.
+      double highChange = 0;
+      for (int t = 0; t < highTaps + width - 1 && at + t < n; ++t) {
+        double step = 0;
+        for (int w = 0; w < width; ++w)
+          if (t - w >= 0 && t - w < highTaps) step += delta[w] * highImpulse[t - w];
+        highChange += step * (2.0 * high[at + t] + step);
+      }
+      change += highScale * highChange;
+      if (change >= 0) return;
+
+      for (int w = 0; w < width; ++w) bits[at + w] ^= 1;
+      ++changed;
+      ++epoch;
+      slot = 0;
+      for (size_t m = firstFrame; m <= lastFrame; ++m, ++slot) {
+        float *re = &spectrumRe[m * kb], *im = &spectrumIm[m * kb];
+        for (int w = 0; w < width; ++w) {
+          const long off = long(at + w) - long(m * a.hop);
+          if (off < 0 || off >= a.frame) continue;
+          const float *tr = &tableRe[size_t(off) * kb], *ti = &tableIm[size_t(off) * kb];
+          for (int b = 0; b < kb; ++b) {
+            re[b] += delta[w] * tr[b];
+            im[b] += delta[w] * ti[b];
+          }
         }
         for (int j = 0; j < bandCount; ++j) {
           const size_t i = m * bandCount + j;
-          const float now = std::sqrt(p[j]);
-          trialLevel[size_t(slot) * bandCount + j] = now;
-          const double before = level[i] - gain[j] * target[i], after = now - gain[j] * target[i];
-          change += weight[i] * (after * after - before * before);
+          bandPower[i] = std::max(0.0f, trialPower[size_t(slot) * bandCount + j]);
+          level[i] = std::sqrt(bandPower[i]);
+          error[i] = weight[i] * (level[i] - aimed[i]) * (level[i] - aimed[i]);
         }
       }
-      change *= bandScale;
-      double highChange = 0;
-      for (int t = 0; t < highTaps && at + t < n; ++t)
-        highChange += delta * highImpulse[t] * (2.0 * high[at + t] + delta * highImpulse[t]);
-      change += highScale * highChange;
-      if (change >= 0) continue;
+      for (int t = 0; t < highTaps + width - 1 && at + t < n; ++t)
+        for (int w = 0; w < width; ++w)
+          if (t - w >= 0 && t - w < highTaps) high[at + t] += delta[w] * highImpulse[t - w];
+    };
 
-      bits[at] ^= 1;
-      ++changed;
-      slot = 0;
-      for (size_t m = firstFrame; m <= lastFrame; ++m, ++slot) {
-        std::copy_n(&trial[size_t(slot) * kb], kb, &spectrum[m * kb]);
-        std::copy_n(&trialLevel[size_t(slot) * bandCount], bandCount, &level[m * bandCount]);
-      }
-      for (int t = 0; t < highTaps && at + t < n; ++t) high[at + t] += delta * highImpulse[t];
+    for (size_t at = 0; at < n; ++at) {
+      if (!mayChange[at]) continue;
+      tryMove(at, 1);
+      if (at + 1 < n && mayChange[at + 1] && bits[at] != bits[at + 1]) tryMove(at, 2);
     }
   }
   return changed;

@@ -9,7 +9,7 @@
 //       Writes every clip as heard through the speaker, OUTDIR/<CLIP>.wav.
 //   voicebuilder encode IN OUT [key=value ...]
 //       One file through the encoder and back through the speaker, with
-//       encoder settings pre, gain, paths, delay, gate, high.
+//       encoder settings pre, gain, paths, delay, gate, high, refine, hiss.
 #include <sndfile.h>
 
 #include <algorithm>
@@ -220,7 +220,6 @@ int encodeOne(const std::string &in, const std::string &out, const std::vector<s
   }
   const std::vector<float> source = prepareSource(loaded);
   const std::vector<uint8_t> bits = voice::encodeOneBit(source, settings);
-  { std::ofstream raw(out + ".bits", std::ios::binary); raw.write(reinterpret_cast<const char *>(bits.data()), std::streamsize(bits.size())); }
   std::vector<float> heard = voice::playThroughSpeaker(bits);
   heard.resize(source.size());
   return writeWav(out, heard) && writeWav(out + ".source.wav", source) ? 0 : 1;
@@ -237,6 +236,6 @@ int main(int argc, char **argv) {
   std::fprintf(stderr,
                "usage: voicebuilder build MANIFEST OUTDIR [SOURCEDIR]\n"
                "       voicebuilder decode LIBRARY OUTDIR\n"
-               "       voicebuilder encode IN OUT [pre=A gain=G paths=N delay=D gate=DB high=W]\n");
+               "       voicebuilder encode IN OUT [pre=A gain=G paths=N delay=D gate=DB high=W refine=N hiss=W]\n");
   return 2;
 }
