@@ -146,6 +146,13 @@ class WindowHost final : public Host {
     if (fullScreen) SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
 
     int w = kPictureW * 2, h = kPictureH * 2;
+    SDL_DisplayMode desktop;
+    if (fullScreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+      // Created at the desktop's size, so the window covers the screen even
+      // where no window manager carries out the full-screen request.
+      w = desktop.w;
+      h = desktop.h;
+    }
     SDL_Rect usable;
     if (!fullScreen && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
       // Twice the picture if it fits (leaving room for the title bar), else
