@@ -120,7 +120,8 @@ def build(out_path, work):
         sung = beats * beat * SOUNDING
         tempo = (len(x) / rate) / sung
         fitted = os.path.join(work, "note%02d.wav" % index)
-        subprocess.run(["sox", trimmed, "-r", str(RATE_HZ), fitted, "pitch", "%.1f" % cents,
+        # -R -D: the same output every run (sox dithers at random otherwise).
+        subprocess.run(["sox", "-R", "-D", trimmed, "-r", str(RATE_HZ), fitted, "pitch", "%.1f" % cents,
                         "tempo", "-s", "%.4f" % tempo, "fade", "t", "0.005", "-0", "0.03"], check=True)
         _, y = _read(fitted)
         note = np.zeros(int(round(beats * beat * RATE_HZ)))
