@@ -201,6 +201,37 @@ TEST_F(Slbtool, PackMakesALibraryTheEngineReads) {
   owl::slbClose();
 }
 
+TEST_F(Slbtool, PackOverABaseLibraryReplacesOnlyTheRecordedClips) {
+  // The base library: three clips with recognisable samples.
+  const Bytes hi(100, 0x11), up(200, 0x22), mama(300, 0x33);
+  const auto base = owl::buildSoundLibrary({{"HI", hi}, {"UP", up}, {"MAMA", mama}});
+  dir.write("base.slb", base);
+  fs::create_directories(dir.path() + "/mine");
+  ASSERT_TRUE(platform::writeWav16Mono(dir.path() + "/mine/up.wav", sine(440, 0.5, 22050), 22050));
+  ASSERT_TRUE(platform::writeWav16Mono(dir.path() + "/mine/NEW.wav", sine(300, 0.25, 22050), 22050));
+  const ToolRun r = run({"pack", "out.slb", "mine", "base.slb"});
+  ASSERT_EQ(r.status, 0) << r.output;
+
+  owl::speechRequestBlock().name = "out.slb";
+  owl::slbOpen();
+  ASSERT_EQ(owl::speechRequestBlock().result, 0);
+  Bytes packed(65534), samples(65534);
+  auto load = [&](const char *name) {
+    auto &rb = owl::speechRequestBlock();
+    rb.name = name;
+    rb.packedSegment = packed.data();
+    rb.sampleSegment = samples.data();
+    owl::slbLoadClip();
+    EXPECT_EQ(rb.result, 0) << name;
+    return Bytes(samples.begin(), samples.begin() + rb.sampleLength);
+  };
+  EXPECT_EQ(load("HI"), hi) << "kept sample for sample";
+  EXPECT_EQ(load("MAMA"), mama);
+  EXPECT_NEAR(load("UP").size(), 0.5 * 16571.97 / 8, 3) << "replaced by the recording";
+  EXPECT_NEAR(load("NEW").size(), 0.25 * 16571.97 / 8, 3) << "added";
+  owl::slbClose();
+}
+
 TEST_F(Slbtool, PackRefusesNamesTheProgramCannotFind) {
   const auto silence = std::vector<int16_t>(1000, 0);
   fs::create_directories(dir.path() + "/long");

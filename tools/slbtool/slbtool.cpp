@@ -4,7 +4,9 @@
 //
 //   slbtool list LIB                 names, packing methods, sizes, durations
 //   slbtool extract LIB NAME OUT.wav a clip as the speaker plays it (48 kHz)
-//   slbtool pack OUT.slb DIR         one audio file per clip (THANKYOU.wav ...)
+//   slbtool pack OUT.slb DIR [BASE.slb]
+//                                    one audio file per clip (THANKYOU.wav ...);
+//                                    with BASE, its other clips are kept as they are
 //   slbtool check DIR                every clip the program says is in its library
 #include <algorithm>
 #include <cctype>
@@ -33,7 +35,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char *usageLine =
-    "usage: slbtool list LIB | extract LIB NAME OUT.wav | pack OUT.slb DIR | check DIR\n";
+    "usage: slbtool list LIB | extract LIB NAME OUT.wav | pack OUT.slb DIR [BASE.slb] | check DIR\n";
 
 int usage() {
   std::fputs(usageLine, stderr);
@@ -182,13 +184,13 @@ bool clipNameOf(const fs::path &p, std::string *name, std::string *error) {
   return true;
 }
 
-int pack(const std::string &out, const std::string &dir) {
+int pack(const std::string &out, const std::string &dir, const std::string &base) {
   std::error_code ec;
   std::vector<fs::path> files;
   for (const auto &e : fs::directory_iterator(dir, ec))
     if (e.is_regular_file() && audioFile(e.path())) files.push_back(e.path());
   if (ec) return fail("cannot read the folder " + dir + ": " + ec.message());
-  if (files.empty()) return fail("no audio files in " + dir);
+  if (files.empty() && base.empty()) return fail("no audio files in " + dir);
 
   std::map<std::string, fs::path>
       byName;  // in name order, so the output never depends on the folder's order
@@ -200,7 +202,24 @@ int pack(const std::string &out, const std::string &dir) {
                   " are the same clip " + name);
   }
 
+  // A parent replacing a few clips keeps the others of the base library as
+  // they are: their samples are copied, not decoded and encoded again.
   std::vector<owl::SlbClip> clips;
+  if (!base.empty()) {
+    std::vector<uint8_t> file;
+    std::string error;
+    if (!readFile(base, &file, &error)) return fail(error);
+    const owl::slb::LibraryInfo info = owl::slb::readLibrary(file);
+    if (!info.problem.empty()) return fail(base + ": " + info.problem);
+    for (const auto &e : info.entries) {
+      const bool replaced = byName.count(e.name) != 0;
+      const bool duplicate = std::any_of(clips.begin(), clips.end(),
+                                         [&](const owl::SlbClip &c) { return c.name == e.name; });
+      if (!replaced && !duplicate && e.problem.empty() && owl::slb::findableName(e.name))
+        clips.push_back({e.name, e.samples});
+    }
+  }
+  const size_t kept = clips.size();
   for (const auto &[name, path] : byName) {
     std::string error;
     const std::vector<float> audio = voice::loadAudioAtTickRate(path.string(), &error);
@@ -217,7 +236,8 @@ int pack(const std::string &out, const std::string &dir) {
   f.write(reinterpret_cast<const char *>(library.data()), std::streamsize(library.size()));
   f.close();
   if (!f) return fail("cannot write " + out);
-  std::printf("%s: %zu clips, %zu bytes\n", out.c_str(), clips.size(), library.size());
+  std::printf("%s: %zu clips (%zu new, %zu kept), %zu bytes\n", out.c_str(), clips.size(),
+              clips.size() - kept, kept, library.size());
   return 0;
 }
 
@@ -270,7 +290,7 @@ int main(int argc, char **argv) {
   const std::string command = argv[1];
   if (command == "list" && argc == 3) return list(argv[2]);
   if (command == "extract" && argc == 5) return extract(argv[2], argv[3], argv[4]);
-  if (command == "pack" && argc == 4) return pack(argv[2], argv[3]);
+  if (command == "pack" && (argc == 4 || argc == 5)) return pack(argv[2], argv[3], argc == 5 ? argv[4] : "");
   if (command == "check" && argc == 3) return check(argv[2]);
   return usage();
 }
