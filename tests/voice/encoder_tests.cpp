@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <random>
 #include <vector>
 
 #include "iir.h"
@@ -30,6 +32,71 @@ double amplitudeAt(const std::vector<float> &x, size_t from, size_t to, double h
   return 2 * std::hypot(re, im) / double(to - from);
 }
 
+// Speech-like audio: a voiced buzz through a moving formant, in syllables of
+// 250 ms with pauses, and some breath noise.
+std::vector<float> speechLike(double seconds) {
+  std::vector<float> x(size_t(seconds * rateHz));
+  std::mt19937 random(7);
+  std::normal_distribution<float> noise(0.0f, 0.05f);
+  double phase = 0;
+  for (size_t i = 0; i < x.size(); ++i) {
+    const double t = i / rateHz;
+    const double syllable = std::fmod(t, 0.35);
+    const double envelope = syllable < 0.25 ? std::sin(M_PI * syllable / 0.25) : 0.0;
+    phase += 2 * M_PI * (180 + 30 * std::sin(2 * M_PI * 2 * t)) / rateHz;
+    double v = 0;
+    for (int h = 1; h <= 20; ++h) {
+      const double formant = 1200 + 900 * std::sin(2 * M_PI * 1.3 * t);
+      v += std::sin(h * phase) / (1 + std::pow((h * 180 - formant) / 400, 2));
+    }
+    x[i] = float(0.3 * envelope * v + envelope * noise(random));
+  }
+  return x;
+}
+
+// Mean over 15 one-third-octave bands (150 Hz to 4.3 kHz) of the correlation
+// between the band envelopes of two signals: 25.6 ms Hann frames every
+// 12.8 ms, starting 3 ms in so that the grid is not one the encoder uses.
+double bandEnvelopeCorrelation(const std::vector<float> &a, const std::vector<float> &b) {
+  const int frame = 424, step = 212, start = 50, dft = 848;
+  std::vector<std::vector<double>> ea(15), eb(15);
+  for (size_t at = start; at + frame <= std::min(a.size(), b.size()); at += step) {
+    double pa[15] = {}, pb[15] = {};
+    for (int k = 1; k < dft / 2; ++k) {
+      const double hz = k * rateHz / dft;
+      const int band = int(std::floor(std::log2(hz / 150.0) * 3.0 + 0.5));
+      if (hz < 150.0 * std::pow(2.0, -1.0 / 6) || band > 14) continue;
+      std::complex<double> sa = 0, sb = 0;
+      for (int i = 0; i < frame; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2 * M_PI * (i + 1) / (frame + 1));
+        const std::complex<double> e = std::polar(w, -2 * M_PI * k * i / dft);
+        sa += double(a[at + i]) * e;
+        sb += double(b[at + i]) * e;
+      }
+      pa[band] += std::norm(sa);
+      pb[band] += std::norm(sb);
+    }
+    for (int j = 0; j < 15; ++j) {
+      ea[j].push_back(std::sqrt(pa[j]));
+      eb[j].push_back(std::sqrt(pb[j]));
+    }
+  }
+  double total = 0;
+  for (int j = 0; j < 15; ++j) {
+    const size_t m = ea[j].size();
+    double ma = 0, mb = 0;
+    for (size_t i = 0; i < m; ++i) ma += ea[j][i] / m, mb += eb[j][i] / m;
+    double sab = 0, saa = 0, sbb = 0;
+    for (size_t i = 0; i < m; ++i) {
+      sab += (ea[j][i] - ma) * (eb[j][i] - mb);
+      saa += (ea[j][i] - ma) * (ea[j][i] - ma);
+      sbb += (eb[j][i] - mb) * (eb[j][i] - mb);
+    }
+    total += sab / std::sqrt(saa * sbb + 1e-30);
+  }
+  return total / 15;
+}
+
 TEST(OneBitEncoder, PacksEightSamplesPerByteAndIsDeterministic) {
   const std::vector<float> x = tone(440, 0.1, 0.8);
   const std::vector<uint8_t> a = voice::encodeOneBit(x);
@@ -45,6 +112,14 @@ TEST(OneBitEncoder, SilenceBecomesTheAlternationTheSpeakerCannotPlay) {
   const std::vector<float> heard = voice::playThroughSpeaker(bits);
   // Once the first step has died away (18 ms): 80 dB under full scale.
   for (size_t i = 300; i < heard.size(); ++i) ASSERT_NEAR(heard[i], 0.0, 1e-4) << "sample " << i;
+}
+
+TEST(OneBitEncoder, NonFiniteSamplesCountAsSilence) {
+  std::vector<float> x = tone(440, 0.2, 0.8);
+  std::vector<float> damaged = x;
+  damaged.insert(damaged.begin(), {NAN, INFINITY, -INFINITY});
+  x.insert(x.begin(), {0.0f, 0.0f, 0.0f});
+  EXPECT_EQ(voice::encodeOneBit(damaged), voice::encodeOneBit(x));
 }
 
 // A tone in the speech band comes out of the speaker at its own frequency,
@@ -79,6 +154,17 @@ TEST(OneBitEncoder, GateSilencesPassages40DbBelowTheLoudest) {
   EXPECT_LT(amplitudeAt(heard, third + margin, 2 * third - margin, 500), 1e-4);
   EXPECT_GT(amplitudeAt(heard, margin, third - margin, 500), 0.1);
   EXPECT_GT(amplitudeAt(heard, 2 * third + margin, 3 * third - margin, 500), 0.1);
+}
+
+// The second stage exists to make the band envelopes of what the speaker
+// plays follow the source's more closely than the waveform search alone does.
+TEST(OneBitEncoder, EnvelopeStageBringsBandEnvelopesCloser) {
+  const std::vector<float> x = speechLike(1.5);
+  voice::EncoderSettings searchOnly;
+  searchOnly.refinePasses = 0;
+  const double before = bandEnvelopeCorrelation(x, voice::playThroughSpeaker(voice::encodeOneBit(x, searchOnly)));
+  const double after = bandEnvelopeCorrelation(x, voice::playThroughSpeaker(voice::encodeOneBit(x)));
+  EXPECT_GT(after, before + 0.02) << "before " << before << ", after " << after;
 }
 
 // Butterworth sections: -3 dB at the cutoff, and the right side passes.

@@ -155,10 +155,14 @@ Target prepareTarget(const std::vector<float> &source, const EncoderSettings &se
 
 }  // namespace
 
-std::vector<uint8_t> encodeOneBit(const std::vector<float> &source, const EncoderSettings &settings) {
-  const size_t n = source.size();
+std::vector<uint8_t> encodeOneBit(const std::vector<float> &input, const EncoderSettings &settings) {
+  const size_t n = input.size();
   std::vector<uint8_t> packed((n + 7) / 8, 0);
   if (n == 0) return packed;
+  // A damaged recording may hold NaN or infinite samples; they count as silence.
+  std::vector<float> source(input);
+  for (float &v : source)
+    if (!std::isfinite(v)) v = 0.0f;
 
   const Target target = prepareTarget(source, settings);
   const Weighting weighting;
