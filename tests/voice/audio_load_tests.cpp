@@ -11,10 +11,13 @@
 
 namespace {
 
-std::string tempPath(const std::string &name) { return ::testing::TempDir() + "/voice_" + name; }
+std::string tempPath(const std::string &name) {
+  return ::testing::TempDir() + "/voice_" + name;
+}
 
 // Writes frames of `channels` interleaved samples.
-void writeWav(const std::string &path, int rateHz, int channels, const std::vector<float> &interleaved) {
+void writeWav(const std::string &path, int rateHz, int channels,
+              const std::vector<float> &interleaved) {
   SF_INFO info{};
   info.samplerate = rateHz;
   info.channels = channels;

@@ -16,11 +16,14 @@ constexpr double rateHz = platform::speechTickRateHz;
 
 std::vector<float> tone(double hz, double seconds, double amplitude) {
   std::vector<float> x(size_t(seconds * rateHz));
-  for (size_t i = 0; i < x.size(); ++i) x[i] = float(amplitude * std::sin(2 * M_PI * hz * i / rateHz));
+  for (size_t i = 0; i < x.size(); ++i)
+    x[i] = float(amplitude * std::sin(2 * M_PI * hz * i / rateHz));
   return x;
 }
 
-bool bitAt(const std::vector<uint8_t> &packed, size_t i) { return (packed[i / 8] >> (7 - i % 8)) & 1; }
+bool bitAt(const std::vector<uint8_t> &packed, size_t i) {
+  return (packed[i / 8] >> (7 - i % 8)) & 1;
+}
 
 // Amplitude and phase of one frequency in a signal (a single-bin DFT).
 double amplitudeAt(const std::vector<float> &x, size_t from, size_t to, double hz) {
@@ -108,7 +111,8 @@ TEST(OneBitEncoder, PacksEightSamplesPerByteAndIsDeterministic) {
 
 TEST(OneBitEncoder, SilenceBecomesTheAlternationTheSpeakerCannotPlay) {
   const std::vector<uint8_t> bits = voice::encodeOneBit(std::vector<float>(4000, 0.0f));
-  for (size_t i = 1; i < bits.size() * 8; ++i) ASSERT_NE(bitAt(bits, i), bitAt(bits, i - 1)) << "sample " << i;
+  for (size_t i = 1; i < bits.size() * 8; ++i)
+    ASSERT_NE(bitAt(bits, i), bitAt(bits, i - 1)) << "sample " << i;
   const std::vector<float> heard = voice::playThroughSpeaker(bits);
   // Once the first step has died away (18 ms): 80 dB under full scale.
   for (size_t i = 300; i < heard.size(); ++i) ASSERT_NEAR(heard[i], 0.0, 1e-4) << "sample " << i;
@@ -162,8 +166,10 @@ TEST(OneBitEncoder, EnvelopeStageBringsBandEnvelopesCloser) {
   const std::vector<float> x = speechLike(1.5);
   voice::EncoderSettings searchOnly;
   searchOnly.refinePasses = 0;
-  const double before = bandEnvelopeCorrelation(x, voice::playThroughSpeaker(voice::encodeOneBit(x, searchOnly)));
-  const double after = bandEnvelopeCorrelation(x, voice::playThroughSpeaker(voice::encodeOneBit(x)));
+  const double before =
+      bandEnvelopeCorrelation(x, voice::playThroughSpeaker(voice::encodeOneBit(x, searchOnly)));
+  const double after =
+      bandEnvelopeCorrelation(x, voice::playThroughSpeaker(voice::encodeOneBit(x)));
   EXPECT_GT(after, before + 0.02) << "before " << before << ", after " << after;
 }
 
@@ -175,9 +181,12 @@ TEST(Iir, ButterworthIsThreeDecibelsDownAtTheCutoff) {
     double cutoffHz, probeHz, expectedGain;
   };
   const Case cases[] = {
-      {true, 2, 3000, 3000, std::sqrt(0.5)}, {true, 4, 5000, 5000, std::sqrt(0.5)},
-      {false, 4, 100, 100, std::sqrt(0.5)},  {false, 4, 5000, 5000, std::sqrt(0.5)},
-      {true, 4, 5000, 500, 1.0},             {false, 2, 100, 2000, 1.0},
+      {true, 2, 3000, 3000, std::sqrt(0.5)},
+      {true, 4, 5000, 5000, std::sqrt(0.5)},
+      {false, 4, 100, 100, std::sqrt(0.5)},
+      {false, 4, 5000, 5000, std::sqrt(0.5)},
+      {true, 4, 5000, 500, 1.0},
+      {false, 2, 100, 2000, 1.0},
   };
   for (const Case &c : cases) {
     const auto sections = c.lowPass ? voice::butterworthLowPass(c.order, c.cutoffHz, rateHz)

@@ -18,7 +18,9 @@ namespace {
 constexpr size_t maxClipBytes = 65534;
 
 // data/ of the source tree, found from this file's own path.
-std::string dataDir() { return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data").string(); }
+std::string dataDir() {
+  return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data").string();
+}
 
 std::vector<voice::ReadClip> shippedLibrary(const std::string &file) {
   std::string error;
@@ -39,17 +41,20 @@ std::string folded(std::string s) {
 const std::map<std::string, std::vector<std::string>> &clipsSaid() {
   static const std::map<std::string, std::vector<std::string>> said = [] {
     std::map<std::string, std::vector<std::string>> m;
-    m["banger.slb"] = {"ttwelcome", "menuletter", "THANKYOU", "hi",  "mama",  "dada",  "bye",     "BYE",
-                       "iloveu",    "thankyou",   "please",   "up",  "drink", "ball",  "nose",    "good",
-                       "a",         "hug",        "abcd",     "happy", "great", "waytogo", "on", "off"};
+    m["banger.slb"] = {"ttwelcome", "menuletter", "THANKYOU", "hi",       "mama",   "dada",
+                       "bye",       "BYE",        "iloveu",   "thankyou", "please", "up",
+                       "drink",     "ball",       "nose",     "good",     "a",      "hug",
+                       "abcd",      "happy",      "great",    "waytogo",  "on",     "off"};
     m["abcsong.slb"] = {"abcsong"};
     std::vector<std::string> &a = m["alphabet.slb"];
     for (char c = 'A'; c <= 'Z'; ++c) a.push_back(std::string(1, c));
-    for (const char *name : {"touch", "find", "good", "great", "waytogo", "thatit", "yougotit", "excellent", "super",
-                             "correct", "perfect", "alright", "tryagain", "almost", "oops", "nexttime", "GREAT",
-                             "HI", "BYE", "ON", "OFF", "UP", "HUG", "CUP", "I", "LOVE", "YOU", "DADA", "MAMA",
-                             "GOOD", "BALL", "EAR", "NOSE", "HAND", "FOOT", "HELP", "DRINK", "HAPPY", "please",
-                             "spell", "thecorrect"})
+    for (const char *name :
+         {"touch",     "find",     "good",    "great",   "waytogo", "thatit",    "yougotit",
+          "excellent", "super",    "correct", "perfect", "alright", "tryagain",  "almost",
+          "oops",      "nexttime", "GREAT",   "HI",      "BYE",     "ON",        "OFF",
+          "UP",        "HUG",      "CUP",     "I",       "LOVE",    "YOU",       "DADA",
+          "MAMA",      "GOOD",     "BALL",    "EAR",     "NOSE",    "HAND",      "FOOT",
+          "HELP",      "DRINK",    "HAPPY",   "please",  "spell",   "thecorrect"})
       a.push_back(name);
     return m;
   }();
@@ -57,7 +62,8 @@ const std::map<std::string, std::vector<std::string>> &clipsSaid() {
 }
 
 TEST(ShippedLibraries, HoldEveryClipThatIsSaid) {
-  const std::map<std::string, size_t> distinct = {{"banger.slb", 22}, {"abcsong.slb", 1}, {"alphabet.slb", 64}};
+  const std::map<std::string, size_t> distinct = {
+      {"banger.slb", 22}, {"abcsong.slb", 1}, {"alphabet.slb", 64}};
   for (const auto &[file, names] : clipsSaid()) {
     const std::vector<voice::ReadClip> clips = shippedLibrary(file);
     std::set<std::string> stored;
@@ -65,7 +71,8 @@ TEST(ShippedLibraries, HoldEveryClipThatIsSaid) {
       EXPECT_EQ(clip.name, folded(clip.name)) << file << ": a name with lower case is never found";
       EXPECT_TRUE(stored.insert(clip.name).second) << file << ": " << clip.name << " twice";
     }
-    for (const std::string &name : names) EXPECT_TRUE(stored.count(folded(name))) << file << " lacks " << name;
+    for (const std::string &name : names)
+      EXPECT_TRUE(stored.count(folded(name))) << file << " lacks " << name;
     EXPECT_GE(stored.size(), distinct.at(file)) << file;
   }
 }
@@ -96,10 +103,11 @@ TEST(ShippedLibraries, EveryClipStartsSpeakingWithin30Ms) {
       }
       ASSERT_FALSE(level.empty()) << clip.name;
       const double loudest = *std::max_element(level.begin(), level.end());
-      const size_t first = size_t(std::find_if(level.begin(), level.end(),
-                                               [&](double v) { return v > loudest * 0.0316; }) -
-                                  level.begin());
-      EXPECT_LT(first * 5, 30u) << entry.first << " " << clip.name << " starts after " << first * 5 << " ms";
+      const size_t first = size_t(
+          std::find_if(level.begin(), level.end(), [&](double v) { return v > loudest * 0.0316; }) -
+          level.begin());
+      EXPECT_LT(first * 5, 30u) << entry.first << " " << clip.name << " starts after " << first * 5
+                                << " ms";
     }
   }
 }

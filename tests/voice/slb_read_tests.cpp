@@ -9,14 +9,25 @@
 namespace {
 
 // A library of one clip record with the given method and packed bytes.
-std::vector<uint8_t> libraryWith(const std::string &name, int method, const std::vector<uint8_t> &packed) {
+std::vector<uint8_t> libraryWith(const std::string &name, int method,
+                                 const std::vector<uint8_t> &packed) {
   std::vector<uint8_t> f;
   const std::string sig = "Corvaline Library\x1a";
   f.insert(f.end(), sig.begin(), sig.end());
   const uint32_t record = 22, directory = uint32_t(record + 12 + packed.size());
   for (int i = 0; i < 4; ++i) f.push_back(uint8_t(directory >> (8 * i)));
-  const std::vector<uint8_t> head = {0, 0, 0, 0, 0xAA, 0x55, 1, uint8_t(method), uint8_t(packed.size()),
-                                     uint8_t(packed.size() >> 8), 0, 0};
+  const std::vector<uint8_t> head = {0,
+                                     0,
+                                     0,
+                                     0,
+                                     0xAA,
+                                     0x55,
+                                     1,
+                                     uint8_t(method),
+                                     uint8_t(packed.size()),
+                                     uint8_t(packed.size() >> 8),
+                                     0,
+                                     0};
   f.insert(f.end(), head.begin(), head.end());
   f.insert(f.end(), packed.begin(), packed.end());
   f.push_back(0xBB);
@@ -44,7 +55,8 @@ TEST(SlbRead, ExpandsEveryPackingMethod) {
   for (const Case &c : cases) {
     std::vector<voice::ReadClip> clips;
     std::string error;
-    ASSERT_TRUE(voice::readSoundLibrary(libraryWith("X", c.method, c.packed), &clips, &error)) << error;
+    ASSERT_TRUE(voice::readSoundLibrary(libraryWith("X", c.method, c.packed), &clips, &error))
+        << error;
     ASSERT_EQ(clips.size(), 1u);
     EXPECT_EQ(clips[0].samples, c.expanded) << "method " << c.method;
   }
@@ -58,12 +70,13 @@ TEST(SlbRead, RejectsMalformedLibraries) {
   const std::vector<std::vector<uint8_t>> bad = {
       {},
       lowerCaseSignature,
-      libraryWith("X", 1, {0x12, 0x85}),        // run without its count
-      libraryWith("X", 2, {0xE5}),              // marker cut short
-      libraryWith("X", 2, {0xE5, 0x00, 0xE5}),  // run without count and value
+      libraryWith("X", 1, {0x12, 0x85}),                     // run without its count
+      libraryWith("X", 2, {0xE5}),                           // marker cut short
+      libraryWith("X", 2, {0xE5, 0x00, 0xE5}),               // run without count and value
       libraryWith("X", 1, std::vector<uint8_t>(600, 0xFF)),  // expands past 65,534 bytes
   };
-  for (size_t i = 0; i < bad.size(); ++i) EXPECT_FALSE(voice::readSoundLibrary(bad[i], &clips, &error)) << "case " << i;
+  for (size_t i = 0; i < bad.size(); ++i)
+    EXPECT_FALSE(voice::readSoundLibrary(bad[i], &clips, &error)) << "case " << i;
 }
 
 TEST(SlbRead, ReadsBackWhatTheLibraryWriterWrote) {

@@ -31,7 +31,7 @@ constexpr int highTaps = 64;
 
 struct Analysis {
   int frame, hop, dftSize, firstBin, binCount;
-  std::vector<int> bandOfBin;  // per used bin
+  std::vector<int> bandOfBin;    // per used bin
   int bandStart[bandCount + 1];  // used bins of band j: bandStart[j] .. bandStart[j + 1] - 1
   std::vector<float> window;
 };
@@ -49,7 +49,8 @@ Analysis makeAnalysis() {
   a.binCount = lastBin - a.firstBin + 1;
   for (int k = a.firstBin; k <= lastBin; ++k) {
     const double hz = k * binHz;
-    const int band = std::clamp(int(std::floor(std::log2(hz / lowestCentreHz) * 3.0 + 0.5)), 0, bandCount - 1);
+    const int band =
+        std::clamp(int(std::floor(std::log2(hz / lowestCentreHz) * 3.0 + 0.5)), 0, bandCount - 1);
     a.bandOfBin.push_back(band);
   }
   // Bands rise with the bins, so each band is one run of bins.
@@ -57,7 +58,8 @@ Analysis makeAnalysis() {
     while (b < a.binCount && a.bandOfBin[b] < j) ++b;
     a.bandStart[j] = b;
   }
-  for (int i = 0; i < a.frame; ++i) a.window.push_back(float(0.5 - 0.5 * std::cos(2 * M_PI * (i + 1) / (a.frame + 1))));
+  for (int i = 0; i < a.frame; ++i)
+    a.window.push_back(float(0.5 - 0.5 * std::cos(2 * M_PI * (i + 1) / (a.frame + 1))));
   return a;
 }
 
@@ -93,7 +95,8 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
   std::vector<float> sourceRe(size_t(a.frame) * kb), sourceIm(size_t(a.frame) * kb);
   for (int off = 0; off < a.frame; ++off)
     for (int b = 0; b < kb; ++b) {
-      const Complex e = std::polar(a.window[off], float(-2 * M_PI * double(a.firstBin + b) * off / a.dftSize));
+      const Complex e =
+          std::polar(a.window[off], float(-2 * M_PI * double(a.firstBin + b) * off / a.dftSize));
       sourceRe[size_t(off) * kb + b] = e.real();
       sourceIm[size_t(off) * kb + b] = e.imag();
       const Complex t = e * response[b];
@@ -104,13 +107,16 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
   // With s the frame's spectrum and t an offset's vector, a band's power
   // after adding d t is |s|^2 + 2 d Re(s t*) + d^2 |t|^2, summed over the band:
   // the |t|^2 sums and the cross sums of neighbouring offsets are fixed.
-  std::vector<float> offsetPower(size_t(a.frame) * bandCount, 0.0f), neighbourCross(size_t(a.frame) * bandCount, 0.0f);
+  std::vector<float> offsetPower(size_t(a.frame) * bandCount, 0.0f),
+      neighbourCross(size_t(a.frame) * bandCount, 0.0f);
   for (int off = 0; off < a.frame; ++off)
     for (int b = 0; b < kb; ++b) {
       const size_t i = size_t(off) * kb + b;
-      offsetPower[size_t(off) * bandCount + a.bandOfBin[b]] += tableRe[i] * tableRe[i] + tableIm[i] * tableIm[i];
+      offsetPower[size_t(off) * bandCount + a.bandOfBin[b]] +=
+          tableRe[i] * tableRe[i] + tableIm[i] * tableIm[i];
       if (off + 1 < a.frame)
-        neighbourCross[size_t(off) * bandCount + a.bandOfBin[b]] += tableRe[i] * tableRe[i + kb] + tableIm[i] * tableIm[i + kb];
+        neighbourCross[size_t(off) * bandCount + a.bandOfBin[b]] +=
+            tableRe[i] * tableRe[i + kb] + tableIm[i] * tableIm[i + kb];
     }
 
   const size_t frames = (n - a.frame) / a.hop + 1;
@@ -155,13 +161,15 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
   const int reach = int(0.192 * rateHz) / a.hop;
   for (int j = 0; j < bandCount; ++j) {
     double total = 0;
-    for (size_t m = 0; m < frames; ++m) total += double(target[m * bandCount + j]) * target[m * bandCount + j];
+    for (size_t m = 0; m < frames; ++m)
+      total += double(target[m * bandCount + j]) * target[m * bandCount + j];
     const double floor = total / double(frames) * 1e-3 + 1e-12;
     for (size_t m = 0; m < frames; ++m) {
       if (frameEnergy[m] < loudest * 1e-4f) continue;
       double around = 0;
       const size_t lo = m >= size_t(reach) ? m - reach : 0, hi = std::min(frames, m + reach + 1);
-      for (size_t k = lo; k < hi; ++k) around += double(target[k * bandCount + j]) * target[k * bandCount + j];
+      for (size_t k = lo; k < hi; ++k)
+        around += double(target[k * bandCount + j]) * target[k * bandCount + j];
       weight[m * bandCount + j] = float(double(hi - lo) / (around + floor * double(hi - lo)));
     }
   }
@@ -248,7 +256,8 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
         float *out = &d.values[(m - d.firstFrame) * bandCount];
         for (int j = 0; j < bandCount; ++j) {
           float dot = 0;
-          for (int b = a.bandStart[j]; b < a.bandStart[j + 1]; ++b) dot += re[b] * tr[b] + im[b] * ti[b];
+          for (int b = a.bandStart[j]; b < a.bandStart[j + 1]; ++b)
+            dot += re[b] * tr[b] + im[b] * ti[b];
           out[j] = dot;
         }
       }
@@ -260,7 +269,8 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
       float delta[2];
       for (int w = 0; w < width; ++w) delta[w] = bits[at + w] ? -2.0f : 2.0f;
       const size_t lastFrame = std::min(frames - 1, lastAt / a.hop);
-      const size_t firstFrame = at + 1 > size_t(a.frame) ? (at + 1 - a.frame + a.hop - 1) / a.hop : 0;
+      const size_t firstFrame =
+          at + 1 > size_t(a.frame) ? (at + 1 - a.frame + a.hop - 1) / a.hop : 0;
       if (firstFrame > lastFrame) return;
       const Dots *dots[2] = {&dotsAt(at), width > 1 ? &dotsAt(at + 1) : nullptr};
       double change = 0;
@@ -280,7 +290,8 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
         }
         if (count == 2) {
           const size_t off = at - m * a.hop;
-          for (int j = 0; j < bandCount; ++j) power[j] += 2 * delta[0] * delta[1] * neighbourCross[off * bandCount + j];
+          for (int j = 0; j < bandCount; ++j)
+            power[j] += 2 * delta[0] * delta[1] * neighbourCross[off * bandCount + j];
         }
         const size_t i0 = m * bandCount;
         float frameChange = 0;

@@ -35,12 +35,14 @@ std::vector<Biquad> butterworthHighPass(int order, double cutoffHz, double rateH
   const double k = std::tan(M_PI * cutoffHz / rateHz);
   for (double q : butterworthQs(order)) {
     const double norm = 1.0 / (1.0 + k / q + k * k);
-    out.push_back({norm, -2.0 * norm, norm, 2.0 * (k * k - 1.0) * norm, (1.0 - k / q + k * k) * norm});
+    out.push_back(
+        {norm, -2.0 * norm, norm, 2.0 * (k * k - 1.0) * norm, (1.0 - k / q + k * k) * norm});
   }
   return out;
 }
 
-std::vector<float> filterCascade(const std::vector<Biquad> &sections, const std::vector<float> &in) {
+std::vector<float> filterCascade(const std::vector<Biquad> &sections,
+                                 const std::vector<float> &in) {
   std::vector<double> x(in.begin(), in.end());
   for (const Biquad &s : sections) {
     double s1 = 0, s2 = 0;
@@ -54,7 +56,8 @@ std::vector<float> filterCascade(const std::vector<Biquad> &sections, const std:
   return std::vector<float>(x.begin(), x.end());
 }
 
-std::vector<float> filterZeroPhase(const std::vector<Biquad> &sections, const std::vector<float> &in) {
+std::vector<float> filterZeroPhase(const std::vector<Biquad> &sections,
+                                   const std::vector<float> &in) {
   std::vector<float> y = filterCascade(sections, in);
   std::reverse(y.begin(), y.end());
   y = filterCascade(sections, y);

@@ -18,6 +18,7 @@ std::vector<Biquad> butterworthHighPass(int order, double cutoffHz, double rateH
 // Runs a cascade of sections (transposed direct form II) over a signal.
 std::vector<float> filterCascade(const std::vector<Biquad> &sections, const std::vector<float> &in);
 // Forward then backward: zero phase, the magnitude response squared.
-std::vector<float> filterZeroPhase(const std::vector<Biquad> &sections, const std::vector<float> &in);
+std::vector<float> filterZeroPhase(const std::vector<Biquad> &sections,
+                                   const std::vector<float> &in);
 
 }  // namespace voice

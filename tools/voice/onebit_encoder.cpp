@@ -22,7 +22,8 @@ constexpr double rateHz = platform::speechTickRateHz;
 // noise as idle tones. The elliptic sections were designed for the tick rate
 // with scipy.signal.ellip(6, 0.5, 50, 4300, fs=1193182/72, output="sos").
 constexpr std::array<Biquad, 3> speechBand = {{
-    {0.05801459164607265, 0.10274870854156731, 0.058014591646072665, -0.6949072464083837, 0.2620467927885232},
+    {0.05801459164607265, 0.10274870854156731, 0.058014591646072665, -0.6949072464083837,
+     0.2620467927885232},
     {1.0, 0.9368410648239852, 0.9999999999999997, -0.15519704229330894, 0.6646480391749933},
     {1.0, 0.5747721410785424, 1.0, 0.13007979685284654, 0.9169008120996596},
 }};
@@ -155,7 +156,8 @@ Target prepareTarget(const std::vector<float> &source, const EncoderSettings &se
 
 }  // namespace
 
-std::vector<uint8_t> encodeOneBit(const std::vector<float> &input, const EncoderSettings &settings) {
+std::vector<uint8_t> encodeOneBit(const std::vector<float> &input,
+                                  const EncoderSettings &settings) {
   const size_t n = input.size();
   std::vector<uint8_t> packed((n + 7) / 8, 0);
   if (n == 0) return packed;
@@ -171,7 +173,8 @@ std::vector<uint8_t> encodeOneBit(const std::vector<float> &input, const Encoder
   {
     const Biquad *s = weighting.sections();
     speechTarget = filterCascade(std::vector<Biquad>(s, s + speechSections), target.signal);
-    highTarget = filterCascade(std::vector<Biquad>(s + speechSections, s + speechSections + highSections), target.signal);
+    highTarget = filterCascade(
+        std::vector<Biquad>(s + speechSections, s + speechSections + highSections), target.signal);
   }
 
   const int maxPaths = std::max(1, settings.paths);
@@ -249,7 +252,8 @@ std::vector<uint8_t> encodeOneBit(const std::vector<float> &input, const Encoder
   for (size_t p = 1; p < paths.size(); ++p)
     if (paths[p].cost < paths[best].cost) best = p;
   const size_t undecided = std::min(n, size_t(delay));
-  for (size_t m = n - undecided; m < n; ++m) bits[m] = uint8_t((paths[best].bits >> (n - 1 - m)) & 1);
+  for (size_t m = n - undecided; m < n; ++m)
+    bits[m] = uint8_t((paths[best].bits >> (n - 1 - m)) & 1);
 
   refineBandEnvelopes(source, target.open, bits, settings.refinePasses, settings.refineHighPenalty);
 

@@ -16,11 +16,15 @@ constexpr size_t maxClipBytes = 65534;
 const char signature[] = "Corvaline Library\x1a";
 
 uint32_t u32(const std::vector<uint8_t> &f, size_t at) {
-  return uint32_t(f[at]) | uint32_t(f[at + 1]) << 8 | uint32_t(f[at + 2]) << 16 | uint32_t(f[at + 3]) << 24;
+  return uint32_t(f[at]) | uint32_t(f[at + 1]) << 8 | uint32_t(f[at + 2]) << 16 |
+         uint32_t(f[at + 3]) << 24;
 }
-uint16_t u16(const std::vector<uint8_t> &f, size_t at) { return uint16_t(f[at] | f[at + 1] << 8); }
+uint16_t u16(const std::vector<uint8_t> &f, size_t at) {
+  return uint16_t(f[at] | f[at + 1] << 8);
+}
 
-bool expand(const uint8_t *data, size_t length, int method, std::vector<uint8_t> *out, std::string *error) {
+bool expand(const uint8_t *data, size_t length, int method, std::vector<uint8_t> *out,
+            std::string *error) {
   auto put = [&](uint8_t value, size_t count) {
     if (out->size() + count > maxClipBytes) return false;
     out->insert(out->end(), count, value);
@@ -51,7 +55,8 @@ bool expand(const uint8_t *data, size_t length, int method, std::vector<uint8_t>
   if (length < 2) return bad("marker missing");
   const uint8_t m0 = data[0], m1 = data[1];
   for (size_t i = 2; i < length;) {
-    const bool run = m1 == 0 ? data[i] == m0 : (i + 1 < length && data[i] == m0 && data[i + 1] == m1);
+    const bool run =
+        m1 == 0 ? data[i] == m0 : (i + 1 < length && data[i] == m0 && data[i + 1] == m1);
     if (!run) {
       if (!put(data[i], 1)) return bad("clip longer than 65,534 bytes");
       i += 1;
@@ -67,13 +72,15 @@ bool expand(const uint8_t *data, size_t length, int method, std::vector<uint8_t>
 
 }  // namespace
 
-bool readSoundLibrary(const std::vector<uint8_t> &file, std::vector<ReadClip> *clips, std::string *error) {
+bool readSoundLibrary(const std::vector<uint8_t> &file, std::vector<ReadClip> *clips,
+                      std::string *error) {
   clips->clear();
   auto bad = [&](const std::string &why) {
     *error = why;
     return false;
   };
-  if (file.size() < headerBytes || std::memcmp(file.data(), signature, 18) != 0) return bad("not a sound library");
+  if (file.size() < headerBytes || std::memcmp(file.data(), signature, 18) != 0)
+    return bad("not a sound library");
   size_t at = u32(file, 18);
   if (at > file.size()) return bad("directory outside the file");
   while (at < file.size()) {
@@ -85,13 +92,16 @@ bool readSoundLibrary(const std::vector<uint8_t> &file, std::vector<ReadClip> *c
     const size_t record = u32(file, at + 3 + nameLength);
     at += 3 + nameLength + 4;
     if (record + recordHeadBytes > file.size()) return bad(clip.name + ": record outside the file");
-    if (u16(file, record + 4) != 0x55AA || file[record + 6] != 1) return bad(clip.name + ": bad record head");
+    if (u16(file, record + 4) != 0x55AA || file[record + 6] != 1)
+      return bad(clip.name + ": bad record head");
     clip.method = file[record + 7];
     clip.packedBytes = u16(file, record + 8);
     if (clip.packedBytes > maxClipBytes) return bad(clip.name + ": packed data over 65,534 bytes");
-    if (record + recordHeadBytes + clip.packedBytes > file.size()) return bad(clip.name + ": data outside the file");
+    if (record + recordHeadBytes + clip.packedBytes > file.size())
+      return bad(clip.name + ": data outside the file");
     std::string why;
-    if (!expand(&file[record + recordHeadBytes], clip.packedBytes, clip.method, &clip.samples, &why))
+    if (!expand(&file[record + recordHeadBytes], clip.packedBytes, clip.method, &clip.samples,
+                &why))
       return bad(clip.name + ": " + why);
     clips->push_back(std::move(clip));
   }
@@ -112,7 +122,8 @@ std::vector<float> playThroughSpeaker(const std::vector<uint8_t> &samples) {
   std::vector<float> out;
   out.reserve(samples.size() * 8);
   for (uint8_t byte : samples)
-    for (int bit = 7; bit >= 0; --bit) out.push_back(float(speaker.step((byte >> bit) & 1 ? 1.0 : -1.0)));
+    for (int bit = 7; bit >= 0; --bit)
+      out.push_back(float(speaker.step((byte >> bit) & 1 ? 1.0 : -1.0)));
   return out;
 }
 

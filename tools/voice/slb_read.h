@@ -18,7 +18,8 @@ struct ReadClip {
 // Every directory entry in order, each clip expanded. Returns false with
 // *error set when the bytes are not a well-formed library (bad signature, a
 // position or length outside the file, a clip over 65,534 bytes, a run cut short).
-bool readSoundLibrary(const std::vector<uint8_t> &file, std::vector<ReadClip> *clips, std::string *error);
+bool readSoundLibrary(const std::vector<uint8_t> &file, std::vector<ReadClip> *clips,
+                      std::string *error);
 
 std::vector<uint8_t> readFileBytes(const std::string &path, std::string *error);
 

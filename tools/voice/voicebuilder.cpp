@@ -86,7 +86,8 @@ struct ManifestLine {
   double preEmphasis;
 };
 
-int build(const std::string &manifestPath, const std::string &outDir, const std::string &sourceDir) {
+int build(const std::string &manifestPath, const std::string &outDir,
+          const std::string &sourceDir) {
   std::ifstream manifest(manifestPath);
   if (!manifest) {
     std::fprintf(stderr, "%s: cannot open\n", manifestPath.c_str());
@@ -125,8 +126,8 @@ int build(const std::string &manifestPath, const std::string &outDir, const std:
     settings.preEmphasis = line.preEmphasis;
     owl::SlbClip clip{upper(line.clip), voice::encodeOneBit(source, settings)};
     if (clip.samples.size() > maxClipBytes) {
-      std::fprintf(stderr, "%s: %zu sample bytes, more than %zu\n", line.clip.c_str(), clip.samples.size(),
-                   maxClipBytes);
+      std::fprintf(stderr, "%s: %zu sample bytes, more than %zu\n", line.clip.c_str(),
+                   clip.samples.size(), maxClipBytes);
       return 1;
     }
     if (!libraries.count(line.library)) libraryOrder.push_back(line.library);
@@ -138,9 +139,11 @@ int build(const std::string &manifestPath, const std::string &outDir, const std:
     }
     libraries[line.library].push_back(std::move(clip));
   }
-  const double encodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double encodeSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-  std::printf("%-10s %-12s %8s %8s %8s %6s\n", "library", "clip", "seconds", "samples", "packed", "method");
+  std::printf("%-10s %-12s %8s %8s %8s %6s\n", "library", "clip", "seconds", "samples", "packed",
+              "method");
   for (const std::string &library : libraryOrder) {
     const std::vector<uint8_t> file = owl::buildSoundLibrary(libraries[library]);
     const std::string path = outDir + "/" + library + ".slb";
@@ -160,20 +163,22 @@ int build(const std::string &manifestPath, const std::string &outDir, const std:
     }
     const auto &clips = libraries[library];
     if (read.size() != clips.size()) {
-      std::fprintf(stderr, "%s: %zu clips written, %zu read back\n", path.c_str(), clips.size(), read.size());
+      std::fprintf(stderr, "%s: %zu clips written, %zu read back\n", path.c_str(), clips.size(),
+                   read.size());
       return 1;
     }
     for (size_t i = 0; i < read.size(); ++i) {
       if (read[i].name != clips[i].name || read[i].samples != clips[i].samples) {
-        std::fprintf(stderr, "%s: clip %s does not read back\n", path.c_str(), clips[i].name.c_str());
+        std::fprintf(stderr, "%s: clip %s does not read back\n", path.c_str(),
+                     clips[i].name.c_str());
         return 1;
       }
       std::printf("%-10s %-12s %8.2f %8zu %8zu %6d\n", library.c_str(), read[i].name.c_str(),
-                  secondsOf[library + "/" + read[i].name], read[i].samples.size(), read[i].packedBytes,
-                  read[i].method);
+                  secondsOf[library + "/" + read[i].name], read[i].samples.size(),
+                  read[i].packedBytes, read[i].method);
     }
-    std::printf("%-10s %-12s %8s %8s %8zu bytes in %zu clips\n", library.c_str(), "(file)", "", "", file.size(),
-                clips.size());
+    std::printf("%-10s %-12s %8s %8s %8zu bytes in %zu clips\n", library.c_str(), "(file)", "", "",
+                file.size(), clips.size());
   }
   std::printf("encoded %.1f s of speech in %.1f s\n", totalSeconds, encodeSeconds);
   return 0;
@@ -189,24 +194,34 @@ int decode(const std::string &libraryPath, const std::string &outDir) {
   }
   std::filesystem::create_directories(outDir);
   for (const voice::ReadClip &clip : clips)
-    if (!writeWav(outDir + "/" + clip.name + ".wav", voice::playThroughSpeaker(clip.samples))) return 1;
+    if (!writeWav(outDir + "/" + clip.name + ".wav", voice::playThroughSpeaker(clip.samples)))
+      return 1;
   return 0;
 }
 
-int encodeOne(const std::string &in, const std::string &out, const std::vector<std::string> &options) {
+int encodeOne(const std::string &in, const std::string &out,
+              const std::vector<std::string> &options) {
   voice::EncoderSettings settings;
   for (const std::string &option : options) {
     const size_t eq = option.find('=');
     const std::string key = option.substr(0, eq);
     const double value = eq == std::string::npos ? 0 : std::stod(option.substr(eq + 1));
-    if (key == "pre") settings.preEmphasis = value;
-    else if (key == "gain") settings.targetGain = value;
-    else if (key == "paths") settings.paths = int(value);
-    else if (key == "delay") settings.decisionDelay = int(value);
-    else if (key == "gate") settings.gateDb = value;
-    else if (key == "high") settings.highBandWeight = value;
-    else if (key == "refine") settings.refinePasses = int(value);
-    else if (key == "hiss") settings.refineHighPenalty = value;
+    if (key == "pre")
+      settings.preEmphasis = value;
+    else if (key == "gain")
+      settings.targetGain = value;
+    else if (key == "paths")
+      settings.paths = int(value);
+    else if (key == "delay")
+      settings.decisionDelay = int(value);
+    else if (key == "gate")
+      settings.gateDb = value;
+    else if (key == "high")
+      settings.highBandWeight = value;
+    else if (key == "refine")
+      settings.refinePasses = int(value);
+    else if (key == "hiss")
+      settings.refineHighPenalty = value;
     else {
       std::fprintf(stderr, "unknown setting %s\n", option.c_str());
       return 2;
@@ -229,13 +244,15 @@ int encodeOne(const std::string &in, const std::string &out, const std::vector<s
 
 int main(int argc, char **argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() >= 3 && args[0] == "build") return build(args[1], args[2], args.size() > 3 ? args[3] : "");
+  if (args.size() >= 3 && args[0] == "build")
+    return build(args[1], args[2], args.size() > 3 ? args[3] : "");
   if (args.size() == 3 && args[0] == "decode") return decode(args[1], args[2]);
   if (args.size() >= 3 && args[0] == "encode")
     return encodeOne(args[1], args[2], std::vector<std::string>(args.begin() + 3, args.end()));
   std::fprintf(stderr,
                "usage: voicebuilder build MANIFEST OUTDIR [SOURCEDIR]\n"
                "       voicebuilder decode LIBRARY OUTDIR\n"
-               "       voicebuilder encode IN OUT [pre=A gain=G paths=N delay=D gate=DB high=W refine=N hiss=W]\n");
+               "       voicebuilder encode IN OUT [pre=A gain=G paths=N delay=D gate=DB high=W "
+               "refine=N hiss=W]\n");
   return 2;
 }
