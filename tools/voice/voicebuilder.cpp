@@ -26,6 +26,7 @@
 #include "onebit_encoder.h"
 #include "platform/speaker_filter.h"
 #include "slb_read.h"
+#include "source_trim.h"
 #include "speech/slb_writer.h"
 
 namespace {
@@ -46,33 +47,6 @@ bool writeWav(const std::string &path, const std::vector<float> &samples) {
   sf_writef_float(file, samples.data(), sf_count_t(samples.size()));
   sf_close(file);
   return true;
-}
-
-// Cuts the silence before the speech (it must start speaking at once) and
-// after it, keeping a few milliseconds either side, and scales the peak to 1.
-std::vector<float> prepareSource(const std::vector<float> &in) {
-  float peak = 0;
-  for (float v : in) peak = std::max(peak, std::fabs(v));
-  if (peak <= 0) return {};
-  // Before the speech, 40 dB below the peak of a 2 ms envelope counts as
-  // silence; after it, 50 dB, so that a final soft consonant ("f") stays whole.
-  const size_t window = size_t(0.002 * rateHz);
-  auto levelAt = [&](size_t i) {
-    double sum = 0;
-    const size_t end = std::min(in.size(), i + window);
-    for (size_t k = i; k < end; ++k) sum += double(in[k]) * in[k];
-    return end > i ? std::sqrt(sum / double(end - i)) : 0.0;
-  };
-  size_t first = 0;
-  while (first < in.size() && levelAt(first) <= peak * 0.01) first += window / 2;
-  size_t last = in.size();
-  while (last > first + window && levelAt(last - window) <= peak * 0.00316) last -= window / 2;
-  const size_t lead = size_t(0.003 * rateHz), tail = size_t(0.030 * rateHz);
-  first = first > lead ? first - lead : 0;
-  last = std::min(in.size(), last + tail);
-  std::vector<float> out(in.begin() + first, in.begin() + std::max(first, last));
-  for (float &v : out) v /= peak;
-  return out;
 }
 
 std::string upper(std::string s) {
@@ -121,7 +95,7 @@ int build(const std::string &manifestPath, const std::string &outDir,
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }
-    const std::vector<float> source = prepareSource(loaded);
+    const std::vector<float> source = voice::trimAndNormalise(loaded);
     voice::EncoderSettings settings;
     settings.preEmphasis = line.preEmphasis;
     owl::SlbClip clip{upper(line.clip), voice::encodeOneBit(source, settings)};
@@ -233,7 +207,7 @@ int encodeOne(const std::string &in, const std::string &out,
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  const std::vector<float> source = prepareSource(loaded);
+  const std::vector<float> source = voice::trimAndNormalise(loaded);
   const std::vector<uint8_t> bits = voice::encodeOneBit(source, settings);
   std::vector<float> heard = voice::playThroughSpeaker(bits);
   heard.resize(source.size());
