@@ -183,7 +183,13 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
     for (int i = 0; i < highTaps; ++i) impulse[i] = float(speaker.step(i == 0 ? 1.0 : 0.0));
     highImpulse = filterCascade(butterworthHighPass(4, 5000.0, rateHz), impulse);
   }
-  std::vector<float> high(n + highTaps, 0.0f);
+  double highImpulseEnergy = 0, highImpulseLag = 0;
+  for (int t = 0; t < highTaps; ++t) {
+    highImpulseEnergy += double(highImpulse[t]) * highImpulse[t];
+    if (t > 0) highImpulseLag += double(highImpulse[t]) * highImpulse[t - 1];
+  }
+  // Room after the end for the tail of a change to the last samples.
+  std::vector<float> high(n + highTaps + 1, 0.0f);
   {
     std::vector<float> levels(n);
     for (size_t i = 0; i < n; ++i) levels[i] = bits[i] ? 1.0f : -1.0f;
@@ -302,14 +308,16 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
         change += frameChange;
       }
       change *= bandScale;
-      // The high band's new energy minus the old, from its impulse response.
+      // The high band's new energy minus the old: with the change c = sum of
+      // d_w h[t - w], it is 2 c.high + c.c.
       double highChange = 0;
-      for (int t = 0; t < highTaps + width - 1 && at + t < n; ++t) {
-        double step = 0;
-        for (int w = 0; w < width; ++w)
-          if (t - w >= 0 && t - w < highTaps) step += delta[w] * highImpulse[t - w];
-        highChange += step * (2.0 * high[at + t] + step);
+      for (int w = 0; w < width; ++w) {
+        const float *h = &high[at + w];
+        float dot = 0;
+        for (int t = 0; t < highTaps; ++t) dot += highImpulse[t] * h[t];
+        highChange += 2.0 * delta[w] * dot + double(delta[w]) * delta[w] * highImpulseEnergy;
       }
+      if (width == 2) highChange += 2.0 * delta[0] * delta[1] * highImpulseLag;
       change += highScale * highChange;
       if (change >= 0) return;
 
@@ -335,9 +343,8 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
           error[i] = weight[i] * (level[i] - aimed[i]) * (level[i] - aimed[i]);
         }
       }
-      for (int t = 0; t < highTaps + width - 1 && at + t < n; ++t)
-        for (int w = 0; w < width; ++w)
-          if (t - w >= 0 && t - w < highTaps) high[at + t] += delta[w] * highImpulse[t - w];
+      for (int w = 0; w < width; ++w)
+        for (int t = 0; t < highTaps; ++t) high[at + w + t] += delta[w] * highImpulse[t];
     };
 
     for (size_t at = 0; at < n; ++at) {
