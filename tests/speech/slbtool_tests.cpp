@@ -208,7 +208,11 @@ TEST_F(Slbtool, PackOverABaseLibraryReplacesOnlyTheRecordedClips) {
   dir.write("base.slb", base);
   fs::create_directories(dir.path() + "/mine");
   ASSERT_TRUE(platform::writeWav16Mono(dir.path() + "/mine/up.wav", sine(440, 0.5, 22050), 22050));
-  ASSERT_TRUE(platform::writeWav16Mono(dir.path() + "/mine/NEW.wav", sine(300, 0.25, 22050), 22050));
+  // A recording that starts with half a second of silence starts speaking at once.
+  std::vector<int16_t> late(11025, 0);
+  const auto tone = sine(300, 0.25, 22050);
+  late.insert(late.end(), tone.begin(), tone.end());
+  ASSERT_TRUE(platform::writeWav16Mono(dir.path() + "/mine/NEW.wav", late, 22050));
   const ToolRun r = run({"pack", "out.slb", "mine", "base.slb"});
   ASSERT_EQ(r.status, 0) << r.output;
 
@@ -228,7 +232,11 @@ TEST_F(Slbtool, PackOverABaseLibraryReplacesOnlyTheRecordedClips) {
   EXPECT_EQ(load("HI"), hi) << "kept sample for sample";
   EXPECT_EQ(load("MAMA"), mama);
   EXPECT_NEAR(load("UP").size(), 0.5 * 16571.97 / 8, 3) << "replaced by the recording";
-  EXPECT_NEAR(load("NEW").size(), 0.25 * 16571.97 / 8, 3) << "added";
+  // Added, with the half second of silence cut (at most 3 ms kept before the
+  // sound and 30 ms after it: 0.25 s is 518 bytes, 33 ms another 69).
+  const size_t added = load("NEW").size();
+  EXPECT_GE(added, 515u);
+  EXPECT_LE(added, 518u + 69u);
   owl::slbClose();
 }
 

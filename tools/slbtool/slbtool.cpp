@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "onebit_encoder.h"
+#include "source_trim.h"
 #include "platform/dosfile.h"
 #include "platform/sound_generator.h"
 #include "platform/speaker_filter.h"
@@ -222,8 +223,11 @@ int pack(const std::string &out, const std::string &dir, const std::string &base
   const size_t kept = clips.size();
   for (const auto &[name, path] : byName) {
     std::string error;
-    const std::vector<float> audio = voice::loadAudioAtTickRate(path.string(), &error);
-    if (audio.empty()) return fail(error.empty() ? path.string() + ": no audio" : error);
+    const std::vector<float> recorded = voice::loadAudioAtTickRate(path.string(), &error);
+    if (recorded.empty()) return fail(error.empty() ? path.string() + ": no audio" : error);
+    // As the shipped clips: speaking from the first moment, at full level.
+    const std::vector<float> audio = voice::trimAndNormalise(recorded);
+    if (audio.empty()) return fail(path.filename().string() + ": nothing but silence");
     std::vector<uint8_t> samples = voice::encodeOneBit(audio);
     if (samples.size() > owl::slb::bufferBytes)
       return fail(path.filename().string() + ": " +
