@@ -1,7 +1,9 @@
 // The program as a child and a parent meet it: start-up, the menu in each
 // display's layout, menu keys, the exit question and the ways out.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -202,24 +204,34 @@ TEST(ExitQuestion, CtrlYShowsTheKeyboardHintAndStays) {
 }
 
 TEST(Failures, MissingBangerLibraryEndsWithErrorMinusOne) {
-  const auto empty = std::filesystem::temp_directory_path() / "owl-empty-data";
+  // A folder of this process's own: other test runs on the machine may
+  // make and remove theirs at the same time.
+  const auto empty = std::filesystem::temp_directory_path() /
+                     ("owl-empty-data-" + std::to_string(getpid()));
   std::filesystem::create_directories(empty);
   const HeadlessRun run = runHeadless({}, empty.string());
+  std::filesystem::remove_all(empty);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "\n\nError -1 \n");
 }
 
 TEST(Failures, NoDisplayPrintsTheGraphicsError) {
-  // The window host on a machine with no display at all.
+  // The window host on a machine with no display at all. The output goes to
+  // a file of this process's own, as other test runs may be going on.
+  const std::string outPath = (std::filesystem::temp_directory_path() /
+                               ("owl-nodisplay-" + std::to_string(getpid()) + ".txt"))
+                                  .string();
   const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 '" +
-                          std::string(HAPPYOWL_BINARY_DIR) + "/happyowl' --window > /tmp/owl-nodisplay.txt 2>/dev/null";
+                          std::string(HAPPYOWL_BINARY_DIR) + "/happyowl' --window > '" + outPath +
+                          "' 2>/dev/null";
   const int raw = std::system(cmd.c_str());
   EXPECT_EQ(WEXITSTATUS(raw), 1);
-  std::FILE *f = std::fopen("/tmp/owl-nodisplay.txt", "r");
+  std::FILE *f = std::fopen(outPath.c_str(), "r");
   ASSERT_NE(f, nullptr);
   char buffer[256] = {};
   const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
   std::fclose(f);
+  std::remove(outPath.c_str());
   const std::string text(buffer, n);
   EXPECT_EQ(text.rfind(" NO GRAPHIC DETECTED - Graphics System Error: ", 0), 0u) << text;
   EXPECT_EQ(text.back(), '\n');

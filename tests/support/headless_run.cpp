@@ -120,9 +120,27 @@ HeadlessRun runHeadless(const std::vector<std::string> &args, const std::string 
   return run;
 }
 
+namespace {
+
+// Removes the quiet data folder when the test process that made it ends (a
+// forked child that exits leaves it to its parent).
+struct QuietDirRemover {
+  std::string dir;
+  pid_t owner = 0;
+  ~QuietDirRemover() {
+    std::error_code ec;
+    if (!dir.empty() && getpid() == owner) fs::remove_all(dir, ec);
+  }
+};
+
+}  // namespace
+
 const std::string &quietDataDir() {
+  static QuietDirRemover remover;
   static const std::string dir = [] {
     const fs::path d = fs::temp_directory_path() / ("owl-quiet-data-" + std::to_string(getpid()));
+    remover.dir = d.string();
+    remover.owner = getpid();
     fs::create_directories(d);
     for (const auto &library : owl::clipCatalog()) {
       std::vector<owl::SlbClip> clips;
