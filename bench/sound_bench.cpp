@@ -45,6 +45,30 @@ void BM_RenderClipSecondInDeviceBuffers(benchmark::State &state) {
 }
 BENCHMARK(BM_RenderClipSecondInDeviceBuffers)->Unit(benchmark::kMillisecond);
 
+// A second of silence long after a tone, in device buffers: what the window
+// host's audio callback costs while the program waits for a key. Should cost
+// far less than a second of clip: a decayed filter must not keep working on
+// vanishing (subnormal) values.
+void BM_RenderIdleSecondInDeviceBuffers(benchmark::State &state) {
+  platform::SoundGenerator gen(48000);
+  std::vector<int16_t> out;
+  gen.tone(0, 440);
+  gen.off(100000);
+  int64_t samples = 0;
+  auto renderSecond = [&] {
+    for (int i = 0; i < 48000 / 256; ++i) {
+      samples += 256;
+      out.clear();
+      gen.render((samples * 1000000 + 47999) / 48000, out);
+      benchmark::DoNotOptimize(out.data());
+    }
+  };
+  renderSecond();
+  renderSecond();  // the tone has long died away
+  for (auto _ : state) renderSecond();
+}
+BENCHMARK(BM_RenderIdleSecondInDeviceBuffers)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

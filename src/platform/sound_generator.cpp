@@ -82,6 +82,10 @@ struct SoundGenerator::Impl {
   int64_t delaySamples = 0; // silence still to hand out before the resampler's output
   std::deque<int16_t> ready;
 
+  static constexpr double kSettledLevel = 1e-12;
+  static constexpr int kSettleTicks = 64;
+  int quietTicks = 0;  // ticks of silence with the output below kSettledLevel
+
   double fade[fadeTicks];
   std::vector<float> tickBuffer;
   std::vector<float> outBuffer;
@@ -156,6 +160,20 @@ struct SoundGenerator::Impl {
     return 0.0;
   }
 
+  // After silence the filter's state decays towards zero without reaching it:
+  // it ends in a cycle of subnormal values, each step many times slower than
+  // a normal one, for as long as the speaker stays silent (the whole of a key
+  // wait, in the audio callback). Once the speaker has been silent and the
+  // output far below one part in 2^40 for a while, the state is cleared to
+  // exact zeros, which are cheap and stay zero. The sound does not change.
+  void settle(double level, double y) {
+    if (level != 0.0 || std::fabs(y) > kSettledLevel) {
+      quietTicks = 0;
+    } else if (++quietTicks == kSettleTicks) {
+      filter.reset();
+    }
+  }
+
   // Runs the ticks up to endTick through the filter and the resampler.
   void runTicks(int64_t endTick) {
     while (ticksDone < endTick) {
@@ -166,7 +184,10 @@ struct SoundGenerator::Impl {
           apply(pending.front());
           pending.pop_front();
         }
-        tickBuffer[size_t(i)] = float(filter.step(nextLevel()) * outputGain);
+        const double level = nextLevel();
+        const double y = filter.step(level);
+        settle(level, y);
+        tickBuffer[size_t(i)] = float(y * outputGain);
       }
       ticksDone += chunk;
       resample(tickBuffer.data(), size_t(chunk));
