@@ -1,0 +1,225 @@
+// The reward screen and the exit question, called in-process on an EGA
+// screen with keys typed at set times on a virtual clock.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/bgi.h"
+#include "platform/dosfile.h"
+#include "platform/framebuffer.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/pace.h"
+#include "shell/praise.h"
+#include "shell/state.h"
+#include "speech/speech.h"
+#include "support/headless_run.h"
+
+namespace {
+
+struct Logged {
+  int64_t us;
+  std::string ev, fields;
+};
+
+// A virtual clock that moves only by waits; keys land in the type-ahead
+// buffer when the clock reaches their time. A read with no key left ends the
+// run as the headless host does.
+class ShellHost : public platform::Host {
+ public:
+  int64_t nowUs() override { return now; }
+  void waitUntil(int64_t deadlineUs, bool wakeOnKey) override {
+    for (;;) {
+      if (wakeOnKey && !platform::typeAhead().empty()) return;
+      if (!keys.empty() && keys.front().first <= deadlineUs) {
+        now = std::max(now, keys.front().first);
+        platform::typeAhead().push(keys.front().second);
+        keys.pop_front();
+        continue;
+      }
+      if (deadlineUs == INT64_MAX) throw platform::QuitRequest{"no more keys"};
+      now = std::max(now, deadlineUs);
+      return;
+    }
+  }
+  void speakerTone(int) override {}
+  void speakerOff() override {}
+  void playLevels(const uint8_t *, size_t) override {}
+  platform::Display display() const override { return platform::Display::Ega; }
+  bool openScreen() override { return true; }
+  void closeScreen() override {}
+  void logEvent(const char *ev, const std::string &fields) override {
+    log.push_back({now, ev, fields});
+  }
+
+  void typeAt(int64_t ms, uint8_t ascii, uint8_t scan = 0) {
+    keys.push_back({ms * 1000, platform::KeyStroke{ascii, scan}});
+  }
+  // The events of the kinds given, as "ev fields".
+  std::vector<std::string> events(const std::vector<std::string> &kinds) const {
+    std::vector<std::string> out;
+    for (const auto &e : log)
+      for (const auto &k : kinds)
+        if (e.ev == k) out.push_back(e.fields.empty() ? e.ev : e.ev + " " + e.fields);
+    return out;
+  }
+
+  int64_t now = 0;
+  std::deque<std::pair<int64_t, platform::KeyStroke>> keys;
+  std::vector<Logged> log;
+};
+
+class SharedScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::setHost(&host_);
+    platform::setDrawingSpeed(0);
+    platform::typeAhead().clear();
+    int driver = bgi::EGA, mode = bgi::EGAHI;
+    bgi::initgraph(&driver, &mode, "");
+    ASSERT_EQ(bgi::graphresult(), bgi::grOk);
+    owl::SharedState &st = owl::state();
+    st.graphicsDriver = bgi::EGA;
+    st.graphicsMode = bgi::EGAHI;
+    st.maxX = 639;
+    st.maxY = 349;
+    st.centreX = 319;
+    st.centreY = 174;
+    st.saveUnder.assign(bgi::imagesize(319 - 150, 174 - 20, 319 + 150, 174 + 20), 0);
+    st.voiceFlag = 1;
+  }
+  void TearDown() override {
+    owl::closeSoundLibrary();
+    bgi::closegraph();
+    platform::typeAhead().clear();
+    platform::setDrawingSpeed(1);
+    platform::setHost(nullptr);
+  }
+  ShellHost host_;
+};
+
+TEST_F(SharedScreens, PraiseTonesRiseThenWayToGoIsShownSaidAndWipedOut) {
+  for (int voice : {1, 0}) {
+    SCOPED_TRACE(voice ? "voice on" : "voice off");
+    host_.log.clear();
+    owl::state().voiceFlag = static_cast<int16_t>(voice);
+    platform::setDataDir(testing_support::quietDataDir());
+    if (voice == 1) owl::openSoundLibrary("alphabet.slb");
+    bgi::setviewport(0, 0, 639, 349, 1);
+    bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
+    const int64_t start = host_.now;
+    owl::praise();
+
+    // 0 Hz (n = 50) is no request; then 100 Hz up to 5000 Hz in steps of
+    // 100, silence, and the waits around the spoken clip.
+    std::vector<std::string> expected;
+    if (voice == 1)
+      for (int hz = 100; hz <= 5000; hz += 100) expected.push_back("tone \"hz\":" + std::to_string(hz));
+    expected.push_back("nosound");
+    expected.push_back("wait \"ms\":1000");
+    if (voice == 1) expected.push_back("clip \"name\":\"WAYTOGO\",\"bytes\":64");
+    expected.push_back("wait \"ms\":2000");
+    expected.push_back("wait \"ms\":500");
+    EXPECT_EQ(host_.events({"tone", "nosound", "wait", "clip"}), expected);
+    EXPECT_GE(host_.now - start, 3'500'000);
+
+    // Left behind: a blue background, drawing colour 0, and a cleared
+    // screen on which the last "WAY TO GO" in colour 0 leaves no trace.
+    EXPECT_EQ(bgi::getbkcolor(), 1);
+    EXPECT_EQ(bgi::getcolor(), 0);
+    const auto &px = platform::screen().pixels;
+    int nonZero = 0;
+    for (int y = 0; y < 350; ++y)
+      for (int x = 0; x < 640; ++x) nonZero += px[size_t(y) * 640 + x] != 0;
+    EXPECT_EQ(nonZero, 0);
+    if (voice == 1) owl::closeSoundLibrary();
+  }
+}
+
+struct Answer {
+  const char *name;
+  std::vector<platform::KeyStroke> keys;  // typed one second apart
+  char activityKey, menuKey;              // afterwards (both were Esc before)
+  int leftWaiting;                        // the code still to be read, or -1
+};
+
+void PrintTo(const Answer &a, std::ostream *os) {
+  *os << a.name;
+}
+
+class ExitAnswer : public SharedScreens, public ::testing::WithParamInterface<Answer> {};
+
+TEST_P(ExitAnswer, LeavesTheKeysAndTheScreenAsTheyShouldBe) {
+  const Answer &a = GetParam();
+  owl::SharedState &st = owl::state();
+  st.activityKey = owl::Esc;
+  st.menuKey = owl::Esc;
+  // Something under the box, and text settings the question must give back.
+  for (int y = 0; y < 350; y += 7) {
+    bgi::setcolor(1 + y % 14);
+    bgi::line(0, y, 639, 349 - y);
+  }
+  bgi::settextjustify(bgi::RIGHT_TEXT, bgi::BOTTOM_TEXT);
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::VERT_DIR, 3);
+  const std::vector<uint8_t> before = platform::screen().pixels;
+
+  // A key typed before the question is dropped, not taken as the answer.
+  platform::typeAhead().push({'y', 0x15});
+  int64_t at = 1000;
+  for (const auto &k : a.keys) host_.typeAt(at += 1000, k.ascii, k.scan);
+  owl::confirmExit();
+
+  EXPECT_EQ(st.activityKey, a.activityKey);
+  EXPECT_EQ(st.menuKey, a.menuKey);
+  if (a.leftWaiting < 0) {
+    EXPECT_FALSE(platform::keyWaiting());
+  } else {
+    ASSERT_TRUE(platform::keyWaiting());
+    EXPECT_EQ(platform::readKey(), a.leftWaiting);
+  }
+  EXPECT_TRUE(platform::screen().pixels == before) << "the screen under the box comes back";
+  bgi::textsettingstype t;
+  bgi::gettextsettings(&t);
+  EXPECT_EQ(t.horiz, bgi::RIGHT_TEXT);
+  EXPECT_EQ(t.vert, bgi::BOTTOM_TEXT);
+  EXPECT_EQ(t.direction, bgi::VERT_DIR);
+  EXPECT_EQ(t.charsize, 3);
+  EXPECT_EQ(bgi::getcolor(), 15);
+}
+
+constexpr platform::KeyStroke F1{0, platform::scan::F1}, CtrlY{25, 0x15};
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ExitAnswer,
+    ::testing::Values(Answer{"y", {{'y', 0x15}}, owl::Esc, owl::Esc, -1},
+                      Answer{"Y", {{'Y', 0x15}}, owl::Esc, owl::Esc, -1},
+                      Answer{"n", {{'n', 0x31}}, 'N', 'A', -1},
+                      // First code 0 is the answer; the scan code stays for the caller.
+                      Answer{"F1", {F1}, 'N', 'A', platform::scan::F1},
+                      Answer{"CtrlYThenAnyKey", {CtrlY, {'q', 0x10}}, owl::Esc, 'A', -1},
+                      Answer{"CtrlYThenF1", {CtrlY, F1}, owl::Esc, 'A', platform::scan::F1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// After Ctrl-Y the question gives way to the keyboard hint until a key comes.
+TEST_F(SharedScreens, CtrlYShowsTheHintInPlaceOfTheQuestion) {
+  host_.typeAt(1000, 25, 0x15);  // no second key: the run ends in the wait for it
+  EXPECT_THROW(owl::confirmExit(), platform::QuitRequest);
+  const int cx = 319, cy = 174;
+  auto whiteIn = [](int x1, int x2, int y1, int y2) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) n += bgi::getpixel(x, y) == 15;
+    return n;
+  };
+  // The hint is 32 characters (256 pixels) wide, the question 28 (224):
+  // only the hint reaches the 16 pixels either side of the question.
+  EXPECT_GT(whiteIn(cx - 128, cx - 113, cy - 4, cy + 3), 0);
+  EXPECT_GT(whiteIn(cx + 113, cx + 127, cy - 4, cy + 3), 0);
+  EXPECT_EQ(bgi::getpixel(cx - 139, cy - 14), 2u) << "green box";
+}
+
+}  // namespace
