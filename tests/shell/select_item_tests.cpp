@@ -1,0 +1,68 @@
+// selectItem called in-process after a menu drawing: the pressed label, and
+// the library and clip it uses with the voice on and off.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dosfile.h"
+#include "shell/menu.h"
+#include "shell_fixture.h"
+#include "support/headless_run.h"
+
+namespace {
+
+using shell_test::SharedScreens;
+
+struct Selection {
+  const char *name;
+  int item, voice;
+  std::vector<std::string> events;  // open, clip and close, in order
+};
+
+void PrintTo(const Selection &s, std::ostream *os) {
+  *os << s.name;
+}
+
+class SelectItem : public SharedScreens, public ::testing::WithParamInterface<Selection> {};
+
+TEST_P(SelectItem, ShowsTheEntryPressedAndSpeaksOnlyWithTheVoiceOn) {
+  const Selection &s = GetParam();
+  platform::setDataDir(testing_support::quietDataDir());
+  owl::drawMenu();
+  owl::state().voiceFlag = static_cast<int16_t>(s.voice);
+  host_.log.clear();
+  owl::selectItem(s.item);
+
+  const std::vector<std::string> said = host_.events({"open", "clip", "close"});
+  EXPECT_EQ(said, s.events);
+  // Colour layout: entry i from (26, 28 i + 48) to (380, 28 i + 66), now
+  // black with light green text, dark grey above and left, white below and right.
+  const int y = 28 * s.item + 48;
+  EXPECT_EQ(bgi::getpixel(26, y), 8u);
+  EXPECT_EQ(bgi::getpixel(380, y + 18), 15u);
+  EXPECT_EQ(bgi::getpixel(200, y + 4), 0u);
+  int green = 0, red = 0;
+  for (int yy = y + 6; yy <= y + 13; ++yy)
+    for (int x = 32; x <= 375; ++x) {
+      green += bgi::getpixel(x, yy) == 10;
+      red += bgi::getpixel(x, yy) == 4;
+    }
+  EXPECT_GT(green, 50);
+  EXPECT_EQ(red, 0) << "the entry's red text is drawn over";
+}
+
+const std::vector<std::string> thanks = {"open \"file\":\"banger.slb\",\"result\":0",
+                                         "clip \"name\":\"THANKYOU\",\"bytes\":64", "close"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, SelectItem,
+    ::testing::Values(Selection{"D_voice_on", 3, 1, thanks},
+                      Selection{"D_voice_off", 3, 0, {}},
+                      // The exit entry opens and closes the library but says nothing.
+                      Selection{"exit_voice_on", 9, 1,
+                                {"open \"file\":\"banger.slb\",\"result\":0", "close"}},
+                      Selection{"exit_voice_off", 9, 0, {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
