@@ -45,6 +45,29 @@ TEST(SayTheAlphabet, EscDuringAZoomInSkipsTheRestOfTheLetterAndNGoesOn) {
   EXPECT_EQ(keysRead(run), (std::vector<int>{'c', 'x', 'x', 27, 'n'}));
 }
 
+TEST(SayTheAlphabet, AZoomOutKeyIsOnlyStoredAndEscInTheKaleidoscopeAsks) {
+  // x answers the prompt; q, typed while A is said the second time, is read
+  // by the zoom-out; Esc ends the kaleidoscope; y answers the question.
+  const auto run = runScript({"key c", "wait 2500", "key x", "wait 200", "key q", "wait 2300",
+                              "key esc", "wait 1000", "key y", "wait 1000", "key z"});
+  EXPECT_EQ(keysRead(run), (std::vector<int>{'c', 'x', 'q', 27, 'y', 'z'}));
+  // One menu prompt only: y was the answer to the question, not a menu key.
+  EXPECT_EQ(clipsBetween(run), (Clips{"THANKYOU", "A", "A", "MENULETTER"}));
+  EXPECT_EQ(fieldOf(run, "letter", "code"), std::vector<int>{'A'});
+  // The q neither shortened the zoom-out nor ended the kaleidoscope.
+  const auto letters = indicesOf(run, "letter");
+  ASSERT_EQ(letters.size(), 1u);
+  const std::vector<int> zoomOut = {621, 801, 544, 704, 469, 609, 396, 516, 325,
+                                    425, 256, 336, 189, 249, 124, 164, 61,  81};
+  auto expectedTones = risingTones(10);
+  expectedTones.insert(expectedTones.end(), zoomOut.begin(), zoomOut.end());
+  EXPECT_EQ(tonesBetween(run, letters[0]), expectedTones);
+  const auto patterns = indicesOf(run, "pattern");
+  ASSERT_EQ(patterns.size(), 1u);
+  EXPECT_EQ(run.log[patterns[0]].str("aborted"), "true");
+  EXPECT_GT(patterns[0], indicesOf(run, "key")[3]) << "ended by the Esc";
+}
+
 TEST(SayTheAlphabet, EscAtTheLastPromptPraisesThenAsksAndNStartsAgainAtA) {
   // One key a minute: each answers a prompt; the kaleidoscope in between
   // runs its course.
