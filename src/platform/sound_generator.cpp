@@ -169,7 +169,7 @@ struct SoundGenerator::Impl {
   void settle(double level, double y) {
     if (level != 0.0 || std::fabs(y) > kSettledLevel) {
       quietTicks = 0;
-    } else if (++quietTicks == kSettleTicks) {
+    } else if (quietTicks < kSettleTicks && ++quietTicks == kSettleTicks) {
       filter.reset();
     }
   }
