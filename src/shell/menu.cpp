@@ -50,10 +50,10 @@ const Layout shortLayout = {0, 15, 20, 3, 15, 10, 25, 15, 20, 14.0, 35.0, 0, 15,
 
 // What the panels say: a word for the child at the top, the two keys a
 // parent needs below. Lines stand 11 pixels apart; the short layout's
-// second panel has room for three.
+// second panel has room for three, so the parents' panel says it in three.
 const char *const panelText[3][6] = {
     {"Hello, little owl!", "", "Press a letter", "to pick a game.", "", nullptr},
-    {"For parents:", "Esc leaves a game.", "I turns the voice", "on or off and", "shows the help.", nullptr},
+    {"For parents:", "Esc leaves a game.", "I: voice and help.", nullptr, nullptr, nullptr},
     {"Letters, words,", "songs and pictures", "to see, hear and", "play with.", nullptr, nullptr},
 };
 
