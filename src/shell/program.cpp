@@ -94,16 +94,11 @@ void leaveProgram(bool showExitEntry) {
   platform::typeAhead().clear();
 }
 
-}  // namespace
-
-int runProgram() {
+// Start-up steps after the graphics drivers are registered. Returns false
+// when the program must end with status 1 (its message already printed).
+bool startUp() {
   SharedState &st = state();
-  if (bgi::registerfarbgidriver(bgi::CGA_driver_far) < 0 ||
-      bgi::registerfarbgidriver(bgi::EGAVGA_driver_far) < 0 ||
-      bgi::registerfarbgidriver(bgi::Herc_driver_far) < 0 ||
-      bgi::registerfarbgifont(bgi::triplex_font_far) < 0)
-    return 1;
-  if (!initGraphics()) return 1;
+  if (!initGraphics()) return false;
 
   st.maxX = static_cast<int16_t>(bgi::getmaxx());
   st.maxY = static_cast<int16_t>(bgi::getmaxy());
@@ -122,16 +117,30 @@ int runProgram() {
     bgi::closegraph();
     std::printf("Happy Owl: not enough memory to start.\n");
     std::fflush(stdout);
-    return 1;
+    return false;
   }
 
   platform::seedRandomFromClock();
   st.menuKey = 'x';
   st.voiceFlag = 1;
+  return true;
+}
 
-  // A window closed or a quit asked for anywhere below (in the menu or deep
-  // inside an activity) ends the run here, the way a confirmed exit does.
+}  // namespace
+
+int runProgram() {
+  SharedState &st = state();
+  if (bgi::registerfarbgidriver(bgi::CGA_driver_far) < 0 ||
+      bgi::registerfarbgidriver(bgi::EGAVGA_driver_far) < 0 ||
+      bgi::registerfarbgidriver(bgi::Herc_driver_far) < 0 ||
+      bgi::registerfarbgifont(bgi::triplex_font_far) < 0)
+    return 1;
+
+  // A window closed or a quit asked for anywhere below (during start-up, in
+  // the menu or deep inside an activity) ends the run here, the way a
+  // confirmed exit does.
   try {
+    if (!startUp()) return 1;
     discardKeys();
     drawMenu();
     if (st.voiceFlag == 1) openSoundLibrary("banger.slb");

@@ -203,6 +203,17 @@ TEST(ExitQuestion, CtrlYShowsTheKeyboardHintAndStays) {
   EXPECT_EQ(after.events("open").size(), 1u);
 }
 
+TEST(Failures, AQuitDuringStartUpEndsCleanly) {
+  // The run's end can come while graphics is still starting (the clock
+  // limit here; a closed window likewise): an orderly end, status 0.
+  for (const char *ms : {"0", "2", "40"}) {
+    const HeadlessRun run = runHeadless({"--max-ms", ms});
+    EXPECT_EQ(run.status, 0) << ms << ": " << run.output;
+    ASSERT_FALSE(run.log.empty()) << ms;
+    EXPECT_EQ(run.log.back().ev, "exit") << ms;
+  }
+}
+
 TEST(Failures, MissingBangerLibraryEndsWithErrorMinusOne) {
   // A folder of this process's own: other test runs on the machine may
   // make and remove theirs at the same time.
