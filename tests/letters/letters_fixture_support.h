@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "fake_host_support.h"
+#include "support/fake_host.h"
 
 namespace letters_test {
+
+using testing_support::FakeHost;
+using testing_support::Recorded;
 
 class LettersFixture : public ::testing::Test {
  protected:

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fake_host_support.h"
+#include "support/fake_host.h"
 #include "letters/toolkit.h"
 #include "platform/bgi.h"
 #include "platform/keyboard.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-using letters_test::FakeHost;
+using testing_support::FakeHost;
 
 // A seed whose first generator value is 32767, the rare top value.
 uint32_t seedGivingTopValueFirst() {

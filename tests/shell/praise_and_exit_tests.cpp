@@ -17,13 +17,13 @@ using shell_test::SharedScreens;
 TEST_F(SharedScreens, PraiseTonesRiseThenWayToGoIsShownSaidAndWipedOut) {
   for (int voice : {1, 0}) {
     SCOPED_TRACE(voice ? "voice on" : "voice off");
-    host_.log.clear();
+    host_.events.clear();
     owl::state().voiceFlag = static_cast<int16_t>(voice);
     platform::setDataDir(testing_support::quietDataDir());
     if (voice == 1) owl::openSoundLibrary("alphabet.slb");
     bgi::setviewport(0, 0, 639, 349, 1);
     bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
-    const int64_t start = host_.now;
+    const int64_t start = host_.nowUs();
     owl::praise();
 
     // 0 Hz (n = 50) is no request; then 100 Hz up to 5000 Hz in steps of
@@ -36,8 +36,8 @@ TEST_F(SharedScreens, PraiseTonesRiseThenWayToGoIsShownSaidAndWipedOut) {
     if (voice == 1) expected.push_back("clip \"name\":\"WAYTOGO\",\"bytes\":64");
     expected.push_back("wait \"ms\":2000");
     expected.push_back("wait \"ms\":500");
-    EXPECT_EQ(host_.events({"tone", "nosound", "wait", "clip"}), expected);
-    EXPECT_GE(host_.now - start, 3'500'000);
+    EXPECT_EQ(shell_test::eventLines(host_, {"tone", "nosound", "wait", "clip"}), expected);
+    EXPECT_GE(host_.nowUs() - start, 3'500'000);
 
     // Left behind: a blue background, drawing colour 0, and a cleared
     // screen on which the last "WAY TO GO" in colour 0 leaves no trace.

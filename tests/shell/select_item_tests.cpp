@@ -31,10 +31,10 @@ TEST_P(SelectItem, ShowsTheEntryPressedAndSpeaksOnlyWithTheVoiceOn) {
   platform::setDataDir(testing_support::quietDataDir());
   owl::drawMenu();
   owl::state().voiceFlag = static_cast<int16_t>(s.voice);
-  host_.log.clear();
+  host_.events.clear();
   owl::selectItem(s.item);
 
-  const std::vector<std::string> said = host_.events({"open", "clip", "close"});
+  const std::vector<std::string> said = shell_test::eventLines(host_, {"open", "clip", "close"});
   EXPECT_EQ(said, s.events);
   // Colour layout: entry i from (26, 28 i + 48) to (380, 28 i + 66), now
   // black with light green text, dark grey above and left, white below and right.

@@ -1,10 +1,10 @@
-#include "fake_host_support.h"
+#include "support/fake_host.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 
-namespace letters_test {
+namespace testing_support {
 
 int Recorded::num(const std::string &key) const {
   const std::string tag = "\"" + key + "\":";
@@ -54,4 +54,4 @@ std::vector<Recorded> FakeHost::of(const std::string &ev) const {
   return out;
 }
 
-}  // namespace letters_test
+}  // namespace testing_support

@@ -1,6 +1,7 @@
-// An in-process host for the letter tests: a virtual clock, keys typed at
-// given times into the real type-ahead buffer, and every logged event kept
-// in memory, so a test can call one routine and look at what it did.
+// An in-process host for tests of the program's screens: a virtual clock,
+// keys typed at given times into the real type-ahead buffer, clips that take
+// their playing time, and every logged event kept in memory, so a test can
+// call one routine and look at what it did.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 
-namespace letters_test {
+namespace testing_support {
 
 struct Recorded {
   int64_t us = 0;
@@ -58,4 +59,4 @@ class FakeHost : public platform::Host {
   platform::Display display_;
 };
 
-}  // namespace letters_test
+}  // namespace testing_support
