@@ -7,6 +7,7 @@
 
 #include "iir.h"
 #include "onebit_encoder.h"
+#include "speech_like_signal.h"
 #include "platform/speaker_filter.h"
 #include "slb_read.h"
 
@@ -33,28 +34,6 @@ double amplitudeAt(const std::vector<float> &x, size_t from, size_t to, double h
     im += x[i] * std::sin(2 * M_PI * hz * i / rateHz);
   }
   return 2 * std::hypot(re, im) / double(to - from);
-}
-
-// Speech-like audio: a voiced buzz through a moving formant, in syllables of
-// 250 ms with pauses, and some breath noise.
-std::vector<float> speechLike(double seconds) {
-  std::vector<float> x(size_t(seconds * rateHz));
-  std::mt19937 random(7);
-  std::normal_distribution<float> noise(0.0f, 0.05f);
-  double phase = 0;
-  for (size_t i = 0; i < x.size(); ++i) {
-    const double t = i / rateHz;
-    const double syllable = std::fmod(t, 0.35);
-    const double envelope = syllable < 0.25 ? std::sin(M_PI * syllable / 0.25) : 0.0;
-    phase += 2 * M_PI * (180 + 30 * std::sin(2 * M_PI * 2 * t)) / rateHz;
-    double v = 0;
-    for (int h = 1; h <= 20; ++h) {
-      const double formant = 1200 + 900 * std::sin(2 * M_PI * 1.3 * t);
-      v += std::sin(h * phase) / (1 + std::pow((h * 180 - formant) / 400, 2));
-    }
-    x[i] = float(0.3 * envelope * v + envelope * noise(random));
-  }
-  return x;
 }
 
 // Mean over 15 one-third-octave bands (150 Hz to 4.3 kHz) of the correlation
@@ -163,7 +142,7 @@ TEST(OneBitEncoder, GateSilencesPassages40DbBelowTheLoudest) {
 // The second stage exists to make the band envelopes of what the speaker
 // plays follow the source's more closely than the waveform search alone does.
 TEST(OneBitEncoder, EnvelopeStageBringsBandEnvelopesCloser) {
-  const std::vector<float> x = speechLike(1.5);
+  const std::vector<float> x = voice::speechLikeSignal(1.5);
   voice::EncoderSettings searchOnly;
   searchOnly.refinePasses = 0;
   const double before =
