@@ -92,14 +92,6 @@ struct Engine {
 Engine engine;
 SpeechRequestBlock requestBlock;
 
-void copyName(char (&to)[nameBufferBytes], const char *from) {
-  size_t n = 0;
-  if (from)
-    while (n < nameBufferBytes - 1 && from[n] != '\0') ++n;
-  if (n) std::memcpy(to, from, n);
-  to[n] = '\0';
-}
-
 int16_t closeLibrary() {
   if (engine.handle == noLibrary) return slbResult::Ok;
   const int e = platform::dosClose(engine.handle);
@@ -111,8 +103,8 @@ int16_t openLibrary() {
   if (engine.handle != noLibrary) {
     if (const int16_t r = closeLibrary()) return r;
   }
-  copyName(engine.nameBuffer, requestBlock.name);
-  copyName(engine.keptFileName, requestBlock.name);
+  slb::copyName(engine.nameBuffer, requestBlock.name);
+  slb::copyName(engine.keptFileName, requestBlock.name);
 
   int e = platform::dosFindFirst(engine.nameBuffer);
   if (e == platform::doserr::FileNotFound || e == platform::doserr::NoMoreFiles)
@@ -236,7 +228,7 @@ void slbOpen() {
 }
 
 void slbLoadClip() {
-  copyName(engine.nameBuffer, requestBlock.name);
+  slb::copyName(engine.nameBuffer, requestBlock.name);
   if (engine.handle == noLibrary) {
     requestBlock.result = slbResult::NotALibrary;
     return;

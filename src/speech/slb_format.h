@@ -74,4 +74,15 @@ inline uint32_t readU32(const uint8_t *p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
+// Copies a NUL-terminated name (null: empty) into a fixed buffer, cut to
+// fit with its terminator: the name buffers on both sides of the engine.
+template <size_t N>
+void copyName(char (&to)[N], const char *from) {
+  size_t n = 0;
+  if (from)
+    while (n < N - 1 && from[n] != '\0') ++n;
+  for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  to[n] = '\0';
+}
+
 }  // namespace owl::slb

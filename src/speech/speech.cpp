@@ -1,7 +1,6 @@
 #include "speech/speech.h"
 
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <string>
 
@@ -25,14 +24,6 @@ constexpr size_t nameCopyBytes = 65;
 char libraryNameCopy[nameCopyBytes];
 char clipNameCopy[nameCopyBytes];
 
-void copyArgument(char (&to)[nameCopyBytes], const char *from) {
-  size_t n = 0;
-  if (from)
-    while (n < nameCopyBytes - 1 && from[n] != '\0') ++n;
-  if (n) std::memcpy(to, from, n);
-  to[n] = '\0';
-}
-
 std::string jsonString(const char *s) {
   std::string out = "\"";
   for (const char *p = s; *p; ++p) {
@@ -54,7 +45,7 @@ std::string jsonString(const char *s) {
 }  // namespace
 
 void openSoundLibrary(const char *fileName) {
-  copyArgument(libraryNameCopy, fileName);
+  slb::copyName(libraryNameCopy, fileName);
   SpeechRequestBlock &rb = speechRequestBlock();
   rb.name = libraryNameCopy;
   slbOpen();
@@ -66,7 +57,7 @@ void openSoundLibrary(const char *fileName) {
 }
 
 void sayClip(const char *clipName) {
-  copyArgument(clipNameCopy, clipName);
+  slb::copyName(clipNameCopy, clipName);
   // Start-up allocates the buffers; a caller that runs without that start
   // (a test, a tool) gets them here.
   if ((!packedBuffer || !sampleBuffer) && !allocateSpeechBuffers())
