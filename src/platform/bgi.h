@@ -20,29 +20,70 @@ namespace bgi {
 
 // Drivers and modes, with the numbers the program tests.
 enum Driver : int {
-  DETECT = 0, CGA = 1, MCGA = 2, EGA = 3, EGA64 = 4, EGAMONO = 5,
-  IBM8514 = 6, HERCMONO = 7, ATT400 = 8, VGA = 9, PC3270 = 10,
+  DETECT = 0,
+  CGA = 1,
+  MCGA = 2,
+  EGA = 3,
+  EGA64 = 4,
+  EGAMONO = 5,
+  IBM8514 = 6,
+  HERCMONO = 7,
+  ATT400 = 8,
+  VGA = 9,
+  PC3270 = 10,
 };
 enum Mode : int {
-  CGAHI = 4, EGALO = 0, EGAHI = 1, EGA64LO = 0, EGA64HI = 1, HERCMONOHI = 0,
-  VGAHI = 2, MCGAHI = 5,
+  CGAHI = 4,
+  EGALO = 0,
+  EGAHI = 1,
+  EGA64LO = 0,
+  EGA64HI = 1,
+  HERCMONOHI = 0,
+  VGAHI = 2,
+  MCGAHI = 5,
 };
 
 // graphresult codes.
 enum GraphResult : int {
-  grOk = 0, grNoInitGraph = -1, grNotDetected = -2, grFileNotFound = -3,
-  grInvalidDriver = -4, grNoLoadMem = -5, grInvalidMode = -10, grError = -11,
-  grInvalidFont = -13, grInvalidFontNum = -14,
+  grOk = 0,
+  grNoInitGraph = -1,
+  grNotDetected = -2,
+  grFileNotFound = -3,
+  grInvalidDriver = -4,
+  grNoLoadMem = -5,
+  grInvalidMode = -10,
+  grError = -11,
+  grInvalidFont = -13,
+  grInvalidFontNum = -14,
 };
 
 enum Colour : int {
-  BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, LIGHTGRAY, DARKGRAY,
-  LIGHTBLUE, LIGHTGREEN, LIGHTCYAN, LIGHTRED, LIGHTMAGENTA, YELLOW, WHITE,
+  BLACK,
+  BLUE,
+  GREEN,
+  CYAN,
+  RED,
+  MAGENTA,
+  BROWN,
+  LIGHTGRAY,
+  DARKGRAY,
+  LIGHTBLUE,
+  LIGHTGREEN,
+  LIGHTCYAN,
+  LIGHTRED,
+  LIGHTMAGENTA,
+  YELLOW,
+  WHITE,
 };
 
 enum FillPattern : int { EMPTY_FILL = 0, SOLID_FILL = 1 };
-enum TextJustify : int { LEFT_TEXT = 0, CENTER_TEXT = 1, RIGHT_TEXT = 2,
-                         BOTTOM_TEXT = 0, TOP_TEXT = 2 };
+enum TextJustify : int {
+  LEFT_TEXT = 0,
+  CENTER_TEXT = 1,
+  RIGHT_TEXT = 2,
+  BOTTOM_TEXT = 0,
+  TOP_TEXT = 2
+};
 enum TextDirection : int { HORIZ_DIR = 0, VERT_DIR = 1 };
 enum Font : int { DEFAULT_FONT = 0, TRIPLEX_FONT = 1 };
 enum PutOp : int { COPY_PUT = 0, XOR_PUT = 1, OR_PUT = 2, AND_PUT = 3, NOT_PUT = 4 };

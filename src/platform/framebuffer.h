@@ -13,11 +13,11 @@ enum class Display { Ega, Vga, Cga, Mcga, Herc, None };
 struct Framebuffer {
   int width = 0;
   int height = 0;
-  int colours = 16;          // 16 on EGA, 2 on CGA and Hercules
-  bool monochrome = false;   // Hercules: no colour at all, background stays black
-  int bkcolor = 0;           // standard colour that index 0 shows
+  int colours = 16;             // 16 on EGA, 2 on CGA and Hercules
+  bool monochrome = false;      // Hercules: no colour at all, background stays black
+  int bkcolor = 0;              // standard colour that index 0 shows
   std::vector<uint8_t> pixels;  // width * height stored indices, 0 .. colours-1
-  uint64_t generation = 0;   // bumped on every change, so hosts present only when needed
+  uint64_t generation = 0;      // bumped on every change, so hosts present only when needed
 };
 
 // The one screen, valid between initgraph and closegraph (width 0 otherwise).

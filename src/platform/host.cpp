@@ -15,7 +15,9 @@ Host &host() {
   return *current;
 }
 
-void setHost(Host *h) { current = h; }
+void setHost(Host *h) {
+  current = h;
+}
 
 void exitProgram(int status) {
   if (current) current->finish(status);

@@ -87,7 +87,8 @@ bool writePgm(const std::string &path, const GreyImage &image, std::string *erro
   File f(std::fopen(path.c_str(), "wb"));
   if (!f) return failWith(error, "cannot write " + path + ": " + std::strerror(errno));
   std::fprintf(f.get(), "P5\n%d %d\n255\n", image.width, image.height);
-  const bool ok = std::fwrite(image.grey.data(), 1, image.grey.size(), f.get()) == image.grey.size();
+  const bool ok =
+      std::fwrite(image.grey.data(), 1, image.grey.size(), f.get()) == image.grey.size();
   if (std::fclose(f.release()) != 0 || !ok) return failWith(error, "cannot write " + path);
   return true;
 }

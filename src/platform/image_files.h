@@ -23,8 +23,10 @@ struct GreyImage {
 
 // Each returns false and sets *error (when given) on failure.
 bool writePng(const std::string &path, const RgbImage &image, std::string *error);
-bool readPng(const std::string &path, RgbImage *image, std::string *error);  // any PNG, as 8-bit RGB
-bool writePgm(const std::string &path, const GreyImage &image, std::string *error);  // P5, maxval 255
-bool readPgm(const std::string &path, GreyImage *image, std::string *error);         // P5, maxval <= 255
+bool readPng(const std::string &path, RgbImage *image,
+             std::string *error);  // any PNG, as 8-bit RGB
+bool writePgm(const std::string &path, const GreyImage &image,
+              std::string *error);                                            // P5, maxval 255
+bool readPgm(const std::string &path, GreyImage *image, std::string *error);  // P5, maxval <= 255
 
 }  // namespace platform

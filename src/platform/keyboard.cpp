@@ -29,7 +29,9 @@ int deliver(int code) {
   return code;
 }
 
-bool somethingWaiting() { return pendingScan >= 0 || !buffer.empty(); }
+bool somethingWaiting() {
+  return pendingScan >= 0 || !buffer.empty();
+}
 
 }  // namespace
 
@@ -40,7 +42,9 @@ bool TypeAhead::push(KeyStroke k) {
   return true;
 }
 
-bool TypeAhead::empty() const { return count_ == 0; }
+bool TypeAhead::empty() const {
+  return count_ == 0;
+}
 
 KeyStroke TypeAhead::pop() {
   if (count_ == 0) return {};
@@ -60,7 +64,9 @@ void TypeAhead::clear() {
   }
 }
 
-TypeAhead &typeAhead() { return buffer; }
+TypeAhead &typeAhead() {
+  return buffer;
+}
 
 int readKey() {
   settleDrawing();
@@ -99,6 +105,8 @@ void waitForKeyWaiting() {
   pollOwedUs = 0;
 }
 
-int upcase(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+int upcase(int c) {
+  return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+}
 
 }  // namespace platform

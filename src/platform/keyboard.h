@@ -46,8 +46,8 @@ namespace scan {
 constexpr uint8_t Esc = 0x01, Enter = 0x1C, Backspace = 0x0E, Tab = 0x0F, Space = 0x39;
 constexpr uint8_t F1 = 0x3B;  // F1..F10 are 0x3B..0x44
 constexpr uint8_t F11 = 0x85, F12 = 0x86;
-constexpr uint8_t Home = 0x47, Up = 0x48, PgUp = 0x49, Left = 0x4B, Right = 0x4D,
-                  End = 0x4F, Down = 0x50, PgDn = 0x51, Insert = 0x52, Delete = 0x53;
+constexpr uint8_t Home = 0x47, Up = 0x48, PgUp = 0x49, Left = 0x4B, Right = 0x4D, End = 0x4F,
+                  Down = 0x50, PgDn = 0x51, Insert = 0x52, Delete = 0x53;
 }  // namespace scan
 
 }  // namespace platform

@@ -33,7 +33,9 @@ const char kUsage[] =
     "  --audio F         write all the speaker played as 16-bit mono 48 kHz WAV (headless)\n"
     "  --help            this text\n";
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool parseInt64(const std::string &text, int64_t lo, int64_t hi, int64_t *out) {
   if (text.empty()) return false;
@@ -59,7 +61,9 @@ bool parseSpeed(const std::string &text, double *out) {
 
 }  // namespace
 
-const char *usageText() { return kUsage; }
+const char *usageText() {
+  return kUsage;
+}
 
 std::optional<Display> parseDisplay(const std::string &name) {
   std::string n;
@@ -115,9 +119,9 @@ std::optional<Options> parseOptions(int argc, char **argv, std::string *error) {
       continue;
     }
 
-    static const char *const withValue[] = {"--display", "--seed", "--speed", "--data",
-                                            "--keys", "--input", "--max-ms", "--screenshot",
-                                            "--dump-indexed", "--log", "--audio"};
+    static const char *const withValue[] = {"--display",      "--seed",  "--speed",  "--data",
+                                            "--keys",         "--input", "--max-ms", "--screenshot",
+                                            "--dump-indexed", "--log",   "--audio"};
     bool known = false;
     for (const char *name : withValue) known = known || arg == name;
     if (!known) {
@@ -133,7 +137,8 @@ std::optional<Options> parseOptions(int argc, char **argv, std::string *error) {
       o.display = d;
     } else if (arg == "--seed") {
       int64_t n = 0;
-      if (!parseInt64(v, 0, 4294967295LL, &n)) return fail("--seed needs a whole number from 0 to 4294967295");
+      if (!parseInt64(v, 0, 4294967295LL, &n))
+        return fail("--seed needs a whole number from 0 to 4294967295");
       o.seed = static_cast<uint32_t>(n);
     } else if (arg == "--speed") {
       if (!parseSpeed(v, &o.speed)) return fail("--speed needs a number of 0 or more");
@@ -149,29 +154,34 @@ std::optional<Options> parseOptions(int argc, char **argv, std::string *error) {
       sawInput = true;
     } else if (arg == "--max-ms") {
       int64_t n = 0;
-      if (!parseInt64(v, 0, INT64_MAX / 1000, &n)) return fail("--max-ms needs a whole number of 0 or more");
+      if (!parseInt64(v, 0, INT64_MAX / 1000, &n))
+        return fail("--max-ms needs a whole number of 0 or more");
       o.maxMs = n;
       sawMaxMs = true;
     } else {
       if (v.empty()) return fail(arg + " needs a file");
-      if (arg == "--screenshot") o.screenshot = v;
-      else if (arg == "--dump-indexed") o.dumpIndexed = v;
-      else if (arg == "--log") o.log = v;
-      else o.audio = v;
+      if (arg == "--screenshot")
+        o.screenshot = v;
+      else if (arg == "--dump-indexed")
+        o.dumpIndexed = v;
+      else if (arg == "--log")
+        o.log = v;
+      else
+        o.audio = v;
     }
   }
 
   if (sawKeys && sawInput) return fail("--keys and --input cannot be used together");
   if (o.headless && o.window) return fail("--window is for the window host, not with --headless");
   if (!o.headless) {
-    const char *headlessOnly = sawKeys ? "--keys"
-                               : sawInput ? "--input"
-                               : sawMaxMs ? "--max-ms"
-                               : !o.screenshot.empty() ? "--screenshot"
+    const char *headlessOnly = sawKeys                  ? "--keys"
+                               : sawInput               ? "--input"
+                               : sawMaxMs               ? "--max-ms"
+                               : !o.screenshot.empty()  ? "--screenshot"
                                : !o.dumpIndexed.empty() ? "--dump-indexed"
-                               : !o.log.empty() ? "--log"
-                               : !o.audio.empty() ? "--audio"
-                                                  : nullptr;
+                               : !o.log.empty()         ? "--log"
+                               : !o.audio.empty()       ? "--audio"
+                                                        : nullptr;
     if (headlessOnly) return fail(std::string(headlessOnly) + " needs --headless");
   }
   return o;

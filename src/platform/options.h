@@ -11,19 +11,19 @@ namespace platform {
 
 struct Options {
   bool headless = false;
-  bool window = false;                 // window host: a window instead of full screen
-  std::optional<Display> display;      // what detectgraph finds; default: EGA/VGA
-  std::optional<uint32_t> seed;        // default: seeded from the clock
-  double speed = 1.0;                  // drawing pace multiplier, 0 = unpaced
-  std::string dataDir;                 // default: data/ beside the executable
+  bool window = false;             // window host: a window instead of full screen
+  std::optional<Display> display;  // what detectgraph finds; default: EGA/VGA
+  std::optional<uint32_t> seed;    // default: seeded from the clock
+  double speed = 1.0;              // drawing pace multiplier, 0 = unpaced
+  std::string dataDir;             // default: data/ beside the executable
   // Headless only.
-  std::string keys;                    // --keys: events separated by ';'
-  std::string inputFile;               // --input: one event per line
+  std::string keys;       // --keys: events separated by ';'
+  std::string inputFile;  // --input: one event per line
   int64_t maxMs = 600000;
-  std::string screenshot;              // PNG as the display shows it
-  std::string dumpIndexed;             // binary PGM of the stored pixel values
-  std::string log;                     // JSON lines
-  std::string audio;                   // WAV of everything the speaker played
+  std::string screenshot;   // PNG as the display shows it
+  std::string dumpIndexed;  // binary PGM of the stored pixel values
+  std::string log;          // JSON lines
+  std::string audio;        // WAV of everything the speaker played
 };
 
 // Parses argv; on error returns nullopt and sets *error to a one-line message.

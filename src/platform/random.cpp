@@ -16,14 +16,18 @@ std::optional<uint32_t> fixedSeed;
 
 }  // namespace
 
-void seedRandom(uint32_t seed) { state = seed; }
+void seedRandom(uint32_t seed) {
+  state = seed;
+}
 
 int nextRandom() {
   state = state * 1103515245u + 12345u;
   return static_cast<int>((state >> 16) & 0x7FFFu);
 }
 
-void setFixedSeed(uint32_t seed) { fixedSeed = seed; }
+void setFixedSeed(uint32_t seed) {
+  fixedSeed = seed;
+}
 
 void seedRandomFromClock() {
   if (fixedSeed) {

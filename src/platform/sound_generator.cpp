@@ -19,7 +19,9 @@ constexpr int64_t timerClockHz = 1193182;
 constexpr int64_t clocksPerTick = 72;
 
 // Ticks that have begun by time tUs.
-int64_t ticksAt(int64_t tUs) { return tUs <= 0 ? 0 : tUs * timerClockHz / (clocksPerTick * 1000000); }
+int64_t ticksAt(int64_t tUs) {
+  return tUs <= 0 ? 0 : tUs * timerClockHz / (clocksPerTick * 1000000);
+}
 
 // Output gain. The filter can swing a little past +/-2 on the edges of a slow
 // full-scale square wave (high-pass step plus the low-pass overshoot), so one
@@ -31,7 +33,9 @@ constexpr double outputGain = 0.4 * 32767.0;
 // therefore comes out this much later than its time, in the device and in the
 // audio file alike. The blocks hold up to 6.1 ms of sound for outputs of
 // 22.05 to 48 kHz, and up to 12.1 ms at other rates (8 kHz the worst).
-int64_t outputDelayUs(int rateHz) { return rateHz >= 22050 && rateHz <= 48000 ? 8000 : 14000; }
+int64_t outputDelayUs(int rateHz) {
+  return rateHz >= 22050 && rateHz <= 48000 ? 8000 : 14000;
+}
 
 // A stream rises from silence and falls back to it over this many ticks (about
 // 2 ms, raised cosine). Our clips begin and end on the 1010 pattern, which the
@@ -73,13 +77,13 @@ struct SoundGenerator::Impl {
 
   // Current speaker state.
   Event::Kind state = Event::Off;
-  int64_t divisor = 0;      // tone
-  int64_t toneClock = 0;    // timer clocks since the tone started, mod divisor
+  int64_t divisor = 0;    // tone
+  int64_t toneClock = 0;  // timer clocks since the tone started, mod divisor
   std::vector<uint8_t> bits;
-  size_t bitIndex = 0;      // next bit of the stream to play
+  size_t bitIndex = 0;  // next bit of the stream to play
 
-  int64_t samplesOut = 0;   // samples handed out so far
-  int64_t delaySamples = 0; // silence still to hand out before the resampler's output
+  int64_t samplesOut = 0;    // samples handed out so far
+  int64_t delaySamples = 0;  // silence still to hand out before the resampler's output
   std::deque<int16_t> ready;
 
   static constexpr double kSettledLevel = 1e-12;
@@ -104,7 +108,8 @@ struct SoundGenerator::Impl {
     resampler = soxr_create(speechTickRateHz, rate, 1, &error, &io, &quality, &runtime);
     if (error) resampler = nullptr;  // rendered as silence
     delaySamples = outputDelayUs(rate) * rate / 1000000;
-    for (int i = 0; i < fadeTicks; ++i) fade[i] = 0.5 - 0.5 * std::cos(M_PI * (i + 0.5) / fadeTicks);
+    for (int i = 0; i < fadeTicks; ++i)
+      fade[i] = 0.5 - 0.5 * std::cos(M_PI * (i + 0.5) / fadeTicks);
   }
 
   ~Impl() {
@@ -139,7 +144,8 @@ struct SoundGenerator::Impl {
   double nextLevel() {
     switch (state) {
       case Event::Tone: {
-        const int64_t high = highClocks(toneClock + clocksPerTick, divisor) - highClocks(toneClock, divisor);
+        const int64_t high =
+            highClocks(toneClock + clocksPerTick, divisor) - highClocks(toneClock, divisor);
         toneClock = (toneClock + clocksPerTick) % divisor;
         return double(2 * high - clocksPerTick) / double(clocksPerTick);
       }
@@ -200,8 +206,8 @@ struct SoundGenerator::Impl {
     size_t used = 0;
     while (used < count) {
       size_t inDone = 0, outDone = 0;
-      if (soxr_process(resampler, in + used, count - used, &inDone, outBuffer.data(), outBuffer.size(),
-                       &outDone)) {
+      if (soxr_process(resampler, in + used, count - used, &inDone, outBuffer.data(),
+                       outBuffer.size(), &outDone)) {
         return;
       }
       used += inDone;
@@ -272,8 +278,12 @@ void SoundGenerator::levels(int64_t tUs, const uint8_t *samples, size_t sampleBy
   impl_->pending.push_back(std::move(e));
 }
 
-void SoundGenerator::render(int64_t tUs, std::vector<int16_t> &out) { impl_->render(tUs, out); }
+void SoundGenerator::render(int64_t tUs, std::vector<int16_t> &out) {
+  impl_->render(tUs, out);
+}
 
-int SoundGenerator::outputRateHz() const { return impl_->outputRateHz; }
+int SoundGenerator::outputRateHz() const {
+  return impl_->outputRateHz;
+}
 
 }  // namespace platform

@@ -17,10 +17,16 @@ void delayMs(int ms) {
   h.waitUntil(h.nowUs() + static_cast<int64_t>(ms) * 1000, false);
 }
 
-int64_t nowMs() { return host().nowUs() / 1000; }
+int64_t nowMs() {
+  return host().nowUs() / 1000;
+}
 
-int64_t nowUs() { return host().nowUs(); }
+int64_t nowUs() {
+  return host().nowUs();
+}
 
-uint32_t calendarSeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
+uint32_t calendarSeconds() {
+  return static_cast<uint32_t>(std::time(nullptr));
+}
 
 }  // namespace platform

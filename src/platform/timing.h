@@ -5,8 +5,8 @@
 
 namespace platform {
 
-void delayMs(int ms);   // waits ms milliseconds (0 or less: no wait)
-int64_t nowMs();        // host clock in milliseconds
+void delayMs(int ms);  // waits ms milliseconds (0 or less: no wait)
+int64_t nowMs();       // host clock in milliseconds
 int64_t nowUs();
 uint32_t calendarSeconds();  // wall-clock time in seconds, for the random seed
 

@@ -36,13 +36,13 @@ bool writeWav16Mono(const std::string &path, const std::vector<int16_t> &samples
   bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
   putLe(bytes, uint32_t(36 + dataBytes), 4);
   bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  putLe(bytes, 16, 4);                // fmt chunk size
-  putLe(bytes, 1, 2);                 // PCM
-  putLe(bytes, 1, 2);                 // one channel
+  putLe(bytes, 16, 4);  // fmt chunk size
+  putLe(bytes, 1, 2);   // PCM
+  putLe(bytes, 1, 2);   // one channel
   putLe(bytes, uint32_t(rateHz), 4);
   putLe(bytes, uint32_t(rateHz) * 2, 4);  // bytes per second
-  putLe(bytes, 2, 2);                 // bytes per frame
-  putLe(bytes, 16, 2);                // bits per sample
+  putLe(bytes, 2, 2);                     // bytes per frame
+  putLe(bytes, 16, 2);                    // bits per sample
   bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
   putLe(bytes, uint32_t(dataBytes), 4);
   for (int16_t s : samples) putLe(bytes, uint16_t(s), 2);
@@ -59,9 +59,11 @@ bool readWav16Mono(const std::string &path, std::vector<int16_t> *samples, int *
   std::vector<uint8_t> bytes;
   uint8_t block[65536];
   size_t n;
-  while ((n = std::fread(block, 1, sizeof block, f.get())) > 0) bytes.insert(bytes.end(), block, block + n);
+  while ((n = std::fread(block, 1, sizeof block, f.get())) > 0)
+    bytes.insert(bytes.end(), block, block + n);
 
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) || std::memcmp(bytes.data() + 8, "WAVE", 4))
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) ||
+      std::memcmp(bytes.data() + 8, "WAVE", 4))
     return false;
   bool haveFormat = false;
   size_t pos = 12;
@@ -71,13 +73,15 @@ bool readWav16Mono(const std::string &path, std::vector<int16_t> *samples, int *
     if (pos + 8 + size > bytes.size()) return false;
     if (!std::memcmp(chunk, "fmt ", 4)) {
       if (size < 16) return false;
-      if (getLe(chunk + 8, 2) != 1 || getLe(chunk + 10, 2) != 1 || getLe(chunk + 22, 2) != 16) return false;
+      if (getLe(chunk + 8, 2) != 1 || getLe(chunk + 10, 2) != 1 || getLe(chunk + 22, 2) != 16)
+        return false;
       *rateHz = int(getLe(chunk + 12, 4));
       haveFormat = true;
     } else if (!std::memcmp(chunk, "data", 4)) {
       if (!haveFormat) return false;
       samples->clear();
-      for (uint64_t i = 0; i + 1 < size; i += 2) samples->push_back(int16_t(getLe(chunk + 8 + i, 2)));
+      for (uint64_t i = 0; i + 1 < size; i += 2)
+        samples->push_back(int16_t(getLe(chunk + 8 + i, 2)));
       return true;
     }
     pos += 8 + size + (size & 1);  // chunks are padded to even sizes

@@ -38,15 +38,20 @@ struct Layout {
   double entryPitch, firstEntryTop;
   int entryFill, entryText;
   // Right-hand panels: fill and text colours; a bottom of 0 leaves the panel out.
-  struct { int top, bottom, fill, text; } panels[3];
+  struct {
+    int top, bottom, fill, text;
+  } panels[3];
 };
 
-const Layout colourLayout = {7, 0, 25, 5, 1, 12, 35, 20, 26, 28.0, 48.0, 7, 4,
-                             {{40, 120, 0, 10}, {130, 225, 4, 15}, {235, 335, 1, 14}}};
-const Layout herculesLayout = {0, 15, 25, 5, 15, 12, 35, 20, 26, 28.0, 48.0, 0, 15,
-                               {{40, 120, 0, 15}, {130, 225, 0, 15}, {235, 335, 0, 15}}};
-const Layout shortLayout = {0, 15, 20, 3, 15, 10, 25, 15, 20, 14.0, 35.0, 0, 15,
-                            {{40, 120, 0, 15}, {130, 175, 0, 15}, {0, 0, 0, 0}}};
+const Layout colourLayout = {
+    7,  0,  25,   5,    1, 12, 35,
+    20, 26, 28.0, 48.0, 7, 4,  {{40, 120, 0, 10}, {130, 225, 4, 15}, {235, 335, 1, 14}}};
+const Layout herculesLayout = {
+    0,  15, 25,   5,    15, 12, 35,
+    20, 26, 28.0, 48.0, 0,  15, {{40, 120, 0, 15}, {130, 225, 0, 15}, {235, 335, 0, 15}}};
+const Layout shortLayout = {
+    0,  15, 20,   3,    15, 10, 25,
+    15, 20, 14.0, 35.0, 0,  15, {{40, 120, 0, 15}, {130, 175, 0, 15}, {0, 0, 0, 0}}};
 
 // What the panels say: a word for the child at the top, the two keys a
 // parent needs below. Lines stand 11 pixels apart; the short layout's
@@ -103,7 +108,9 @@ void drawLayout(const Layout &layout) {
 
 }  // namespace
 
-MenuEntry *menuTable() { return table; }
+MenuEntry *menuTable() {
+  return table;
+}
 
 void drawMenu() {
   const SharedState &st = state();

@@ -48,15 +48,26 @@ bool initGraphics() {
 
 void runActivity(char menuKey) {
   switch (menuKey) {
-    case 'A': keyboardBanger(); break;
-    case 'B': abcSong(); break;
-    case 'C': sayTheAlphabet(); break;
-    case 'D': pressTheLetterGame(); break;
-    case 'E': findTheLetterGame(); break;
+    case 'A':
+      keyboardBanger();
+      break;
+    case 'B':
+      abcSong();
+      break;
+    case 'C':
+      sayTheAlphabet();
+      break;
+    case 'D':
+      pressTheLetterGame();
+      break;
+    case 'E':
+      findTheLetterGame();
+      break;
     // F to I (the word activities, Easy Draw and the adult screen) are not
     // part of the program yet: their entries are acknowledged and the menu
     // comes back.
-    default: break;
+    default:
+      break;
   }
 }
 

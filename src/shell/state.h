@@ -7,14 +7,14 @@
 namespace owl {
 
 struct SharedState {
-  int16_t voiceFlag = 1;         // speech and tones happen exactly when it holds 1
-  int16_t graphicsDriver = 0;    // BGI driver in use (1 CGA, 4 EGA64, 7 HERCMONO ...)
+  int16_t voiceFlag = 1;       // speech and tones happen exactly when it holds 1
+  int16_t graphicsDriver = 0;  // BGI driver in use (1 CGA, 4 EGA64, 7 HERCMONO ...)
   int16_t graphicsMode = 0;
   int16_t maxX = 0, maxY = 0;
   int16_t centreX = 0, centreY = 0;
-  char menuKey = 'x';            // last menu key, upper-cased
-  char activityKey = 0;          // last key of the running activity; 27 leaves
-  char currentLetter = 'A';      // the letter an activity shows and speaks
+  char menuKey = 'x';              // last menu key, upper-cased
+  char activityKey = 0;            // last key of the running activity; 27 leaves
+  char currentLetter = 'A';        // the letter an activity shows and speaks
   std::vector<uint8_t> saveUnder;  // the screen area under the exit question
 };
 

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/fake_host.h"
 #include "letters/toolkit.h"
 #include "platform/bgi.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "shell/state.h"
+#include "support/fake_host.h"
 
 namespace {
 

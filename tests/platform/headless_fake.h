@@ -20,10 +20,10 @@ struct LogLine {
 };
 
 struct FakeRun {
-  bool quit = false;        // the host ended the run (QuitRequest)
+  bool quit = false;  // the host ended the run (QuitRequest)
   std::string quitReason;
-  int64_t endUs = 0;        // host clock when the program returned or was stopped
-  std::vector<LogLine> log; // parsed --log; every line checked for "t" and "ev"
+  int64_t endUs = 0;               // host clock when the program returned or was stopped
+  std::vector<LogLine> log;        // parsed --log; every line checked for "t" and "ev"
   std::vector<long> keys() const;  // codes of the "key" events, in order
 };
 

@@ -1,5 +1,3 @@
-#include "headless_fake.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <iterator>
 #include <memory>
 
+#include "headless_fake.h"
 #include "platform/draw_cost.h"
 #include "platform/framebuffer.h"
 #include "platform/host.h"
@@ -37,8 +36,8 @@ std::vector<long> FakeRun::keys() const {
 
 std::string scratchDir() {
   static int counter = 0;
-  const fs::path dir =
-      fs::temp_directory_path() / ("owl-headless-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  const fs::path dir = fs::temp_directory_path() / ("owl-headless-" + std::to_string(getpid()) +
+                                                    "-" + std::to_string(counter++));
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir.string();
@@ -88,13 +87,19 @@ std::vector<LogLine> parseLogLines(const std::string &text) {
         i = stop;
       }
       keys.push_back(key);
-      if (key == "t") l.t = std::strtod(value.c_str(), nullptr);
-      else if (key == "ev") l.ev = value;
-      else l.fields[key] = value;
-      if (line[i] == ',') ++i;
-      else if (i != line.size() - 1) return bad("junk after value");
+      if (key == "t")
+        l.t = std::strtod(value.c_str(), nullptr);
+      else if (key == "ev")
+        l.ev = value;
+      else
+        l.fields[key] = value;
+      if (line[i] == ',')
+        ++i;
+      else if (i != line.size() - 1)
+        return bad("junk after value");
     }
-    if (keys.size() < 2 || keys[0] != "t" || keys[1] != "ev") return bad("does not start with t and ev");
+    if (keys.size() < 2 || keys[0] != "t" || keys[1] != "ev")
+      return bad("does not start with t and ev");
     out.push_back(l);
   }
   return out;

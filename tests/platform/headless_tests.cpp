@@ -29,7 +29,9 @@ namespace {
 
 // Clip length in microseconds for n bytes: 8 one-bit ticks a byte at
 // 1,193,182 / 72 ticks a second.
-int64_t clipUs(size_t bytes) { return std::llround(8.0 * bytes * 72.0 * 1e6 / 1193182.0); }
+int64_t clipUs(size_t bytes) {
+  return std::llround(8.0 * bytes * 72.0 * 1e6 / 1193182.0);
+}
 
 TEST(HeadlessClock, WaitsAdvanceTheVirtualClockExactly) {
   std::vector<int64_t> seen;
@@ -188,7 +190,8 @@ TEST(HeadlessLog, EveryLineCarriesTimeAndEvent) {
   EXPECT_FALSE(run.quit);
   std::vector<std::string> evs;
   for (const auto &l : run.log) evs.push_back(l.ev);
-  EXPECT_EQ(evs, (std::vector<std::string>{"key", "tone", "tone", "wait", "nosound", "clip", "exit"}));
+  EXPECT_EQ(evs,
+            (std::vector<std::string>{"key", "tone", "tone", "wait", "nosound", "clip", "exit"}));
   ASSERT_EQ(run.log.size(), 7u);
   EXPECT_EQ(run.log[0].num("code"), 'x');
   EXPECT_EQ(run.log[1].num("hz"), 440);
@@ -202,7 +205,8 @@ TEST(HeadlessLog, EveryLineCarriesTimeAndEvent) {
 
   std::ifstream in(o.log);
   const std::string text(std::istreambuf_iterator<char>(in), {});
-  EXPECT_NE(text.find("{\"t\":250.483,\"ev\":\"clip\",\"name\":\"A\"}\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("{\"t\":250.483,\"ev\":\"clip\",\"name\":\"A\"}\n"), std::string::npos)
+      << text;
   EXPECT_NE(text.find("{\"t\":250,\"ev\":\"nosound\"}\n"), std::string::npos) << text;
 }
 
@@ -250,7 +254,8 @@ TEST(HeadlessOutputs, ScreenshotShowsColoursAndDumpStoresIndices) {
   });
   ASSERT_EQ(out.pgm.width, 640);
   ASSERT_EQ(out.pgm.height, 350);
-  for (int stripe = 0; stripe < 16; ++stripe) EXPECT_EQ(out.pgm.grey[349 * 640 + stripe * 40 + 39], stripe);
+  for (int stripe = 0; stripe < 16; ++stripe)
+    EXPECT_EQ(out.pgm.grey[349 * 640 + stripe * 40 + 39], stripe);
   ASSERT_EQ(out.png.width, 640);
   ASSERT_EQ(out.png.height, 350);
   EXPECT_EQ(rgbAt(out.png, 0, 0), 0x0000AAu);      // index 0 shows the background colour
@@ -293,7 +298,8 @@ TEST(HeadlessOutputs, AudioHoldsEverythingTheSpeakerPlayed) {
     if ((pcm[i - 1] < 0) != (pcm[i] < 0)) ++crossings;
     loud = std::max(loud, std::abs(static_cast<double>(pcm[i])));
   }
-  for (size_t i = 60000; i < pcm.size(); ++i) quiet = std::max(quiet, std::abs(static_cast<double>(pcm[i])));
+  for (size_t i = 60000; i < pcm.size(); ++i)
+    quiet = std::max(quiet, std::abs(static_cast<double>(pcm[i])));
   EXPECT_NEAR(crossings, 704, 20);
   EXPECT_GT(loud, 3000);
   EXPECT_LT(quiet, loud / 20);

@@ -29,21 +29,24 @@ struct KeyCase {
 
 class KeyCodes : public testing::TestWithParam<KeyCase> {};
 
-TEST_P(KeyCodes, ReadAsOnDos) { EXPECT_EQ(readAll(GetParam().script), GetParam().codes); }
+TEST_P(KeyCodes, ReadAsOnDos) {
+  EXPECT_EQ(readAll(GetParam().script), GetParam().codes);
+}
 
 // Extended keys read as 0 and then their PC scan code.
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyCodes,
-    testing::Values(KeyCase{"key a", {97}}, KeyCase{"key A", {65}}, KeyCase{"key 5", {53}},
-                    KeyCase{"key esc", {27}}, KeyCase{"key enter", {13}}, KeyCase{"key backspace", {8}},
-                    KeyCase{"key tab", {9}}, KeyCase{"key space", {32}}, KeyCase{"key ctrl+a", {1}},
-                    KeyCase{"key ctrl+y", {25}}, KeyCase{"key ctrl+z", {26}}, KeyCase{"key f1", {0, 0x3B}},
-                    KeyCase{"key f10", {0, 0x44}}, KeyCase{"key f11", {0, 0x85}}, KeyCase{"key f12", {0, 0x86}},
-                    KeyCase{"key up", {0, 72}}, KeyCase{"key down", {0, 80}}, KeyCase{"key left", {0, 75}},
-                    KeyCase{"key right", {0, 77}}, KeyCase{"key home", {0, 71}}, KeyCase{"key end", {0, 79}},
-                    KeyCase{"key pgup", {0, 73}}, KeyCase{"key pgdn", {0, 81}}, KeyCase{"key insert", {0, 82}},
-                    KeyCase{"key delete", {0, 83}}, KeyCase{"text Hi!", {'H', 'i', '!'}},
-                    KeyCase{"key semicolon; key #", {';', '#'}}));
+    testing::Values(
+        KeyCase{"key a", {97}}, KeyCase{"key A", {65}}, KeyCase{"key 5", {53}},
+        KeyCase{"key esc", {27}}, KeyCase{"key enter", {13}}, KeyCase{"key backspace", {8}},
+        KeyCase{"key tab", {9}}, KeyCase{"key space", {32}}, KeyCase{"key ctrl+a", {1}},
+        KeyCase{"key ctrl+y", {25}}, KeyCase{"key ctrl+z", {26}}, KeyCase{"key f1", {0, 0x3B}},
+        KeyCase{"key f10", {0, 0x44}}, KeyCase{"key f11", {0, 0x85}}, KeyCase{"key f12", {0, 0x86}},
+        KeyCase{"key up", {0, 72}}, KeyCase{"key down", {0, 80}}, KeyCase{"key left", {0, 75}},
+        KeyCase{"key right", {0, 77}}, KeyCase{"key home", {0, 71}}, KeyCase{"key end", {0, 79}},
+        KeyCase{"key pgup", {0, 73}}, KeyCase{"key pgdn", {0, 81}}, KeyCase{"key insert", {0, 82}},
+        KeyCase{"key delete", {0, 83}}, KeyCase{"text Hi!", {'H', 'i', '!'}},
+        KeyCase{"key semicolon; key #", {';', '#'}}));
 
 TEST(Keyboard, ExtendedKeyLeavesItsScanCodeWaiting) {
   runFake("key f2", [] {
@@ -123,7 +126,7 @@ TEST(Keyboard, UpcaseFoldsOnlyLowerCaseLetters) {
   const struct {
     int in, out;
   } cases[] = {{'a', 'A'}, {'z', 'Z'}, {'m', 'M'}, {'A', 'A'}, {'`', '`'}, {'{', '{'},
-               {'1', '1'}, {27, 27}, {0, 0},     {200, 200}, {-1, -1}};
+               {'1', '1'}, {27, 27},   {0, 0},     {200, 200}, {-1, -1}};
   for (const auto &c : cases) EXPECT_EQ(platform::upcase(c.in), c.out) << c.in;
 }
 

@@ -33,9 +33,26 @@ TEST(Options, NoArgumentsGiveTheDefaults) {
 
 TEST(Options, EveryHeadlessOptionIsTaken) {
   std::string error;
-  auto o = parse({"--headless", "--display", "CGA", "--seed", "4294967295", "--speed", "0", "--data", "/d",
-                  "--keys", "key a;wait 5", "--max-ms=1234", "--screenshot", "s.png", "--dump-indexed", "d.pgm",
-                  "--log", "l.jsonl", "--audio", "a.wav"},
+  auto o = parse({"--headless",
+                  "--display",
+                  "CGA",
+                  "--seed",
+                  "4294967295",
+                  "--speed",
+                  "0",
+                  "--data",
+                  "/d",
+                  "--keys",
+                  "key a;wait 5",
+                  "--max-ms=1234",
+                  "--screenshot",
+                  "s.png",
+                  "--dump-indexed",
+                  "d.pgm",
+                  "--log",
+                  "l.jsonl",
+                  "--audio",
+                  "a.wav"},
                  &error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
@@ -102,8 +119,9 @@ TEST(Options, DisplayNamesIgnoreCase) {
 
 TEST(Options, UsageNamesEveryOption) {
   const std::string usage = platform::usageText();
-  for (const char *name : {"--headless", "--window", "--display", "--seed", "--speed", "--data", "--keys",
-                           "--input", "--max-ms", "--screenshot", "--dump-indexed", "--log", "--audio", "--help"})
+  for (const char *name :
+       {"--headless", "--window", "--display", "--seed", "--speed", "--data", "--keys", "--input",
+        "--max-ms", "--screenshot", "--dump-indexed", "--log", "--audio", "--help"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

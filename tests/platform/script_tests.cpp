@@ -14,8 +14,8 @@ namespace {
 
 TEST(Script, KeysTextAndWaitsGetTheirScriptTimes) {
   std::string error;
-  auto s = parseScript("key a\n\n# a comment line\nwait 250\ntext hi\r\nwait 5\nkey esc\nwait 40\n", '\n',
-                       "input line", &error);
+  auto s = parseScript("key a\n\n# a comment line\nwait 250\ntext hi\r\nwait 5\nkey esc\nwait 40\n",
+                       '\n', "input line", &error);
   ASSERT_TRUE(s) << error;
   ASSERT_EQ(s->events.size(), 4u);
   const struct {
@@ -37,7 +37,8 @@ TEST(Script, KeysOptionSeparatesEventsWithSemicolons) {
   ASSERT_TRUE(s) << error;
   ASSERT_EQ(s->events.size(), 4u);
   EXPECT_EQ(s->events[0].key.ascii, 'b');
-  EXPECT_EQ(std::string({char(s->events[1].key.ascii), char(s->events[2].key.ascii), char(s->events[3].key.ascii)}),
+  EXPECT_EQ(std::string({char(s->events[1].key.ascii), char(s->events[2].key.ascii),
+                         char(s->events[3].key.ascii)}),
             "a b");
   EXPECT_EQ(s->events[3].atMs, 10);
   EXPECT_EQ(s->events[3].line, 3);
@@ -78,13 +79,14 @@ TEST(Script, PrintableKeysCarryTheirUsKeyboardScanCodes) {
   const struct {
     const char *name;
     uint8_t ascii, scan;
-  } cases[] = {{"a", 'a', 0x1E}, {"A", 'A', 0x1E}, {"q", 'q', 0x10}, {"Z", 'Z', 0x2C},
-               {"m", 'm', 0x32}, {"1", '1', 0x02}, {"0", '0', 0x0B}, {"!", '!', 0x02},
-               {";", ';', 0x27}, {"'", '\'', 0x28}, {"`", '`', 0x29}, {"\\", '\\', 0x2B},
-               {"/", '/', 0x35}, {"?", '?', 0x35}, {"=", '=', 0x0D}, {"[", '[', 0x1A},
-               {"space", ' ', 0x39}, {"esc", 27, 0x01}, {"enter", 13, 0x1C}, {"backspace", 8, 0x0E},
-               {"tab", 9, 0x0F}, {"ctrl+y", 25, 0x15}, {"ctrl+a", 1, 0x1E}, {"Esc", 27, 0x01},
-               {"F5", 0, 0x3F}};
+  } cases[] = {
+      {"a", 'a', 0x1E},     {"A", 'A', 0x1E},     {"q", 'q', 0x10},    {"Z", 'Z', 0x2C},
+      {"m", 'm', 0x32},     {"1", '1', 0x02},     {"0", '0', 0x0B},    {"!", '!', 0x02},
+      {";", ';', 0x27},     {"'", '\'', 0x28},    {"`", '`', 0x29},    {"\\", '\\', 0x2B},
+      {"/", '/', 0x35},     {"?", '?', 0x35},     {"=", '=', 0x0D},    {"[", '[', 0x1A},
+      {"space", ' ', 0x39}, {"esc", 27, 0x01},    {"enter", 13, 0x1C}, {"backspace", 8, 0x0E},
+      {"tab", 9, 0x0F},     {"ctrl+y", 25, 0x15}, {"ctrl+a", 1, 0x1E}, {"Esc", 27, 0x01},
+      {"F5", 0, 0x3F}};
   for (const auto &c : cases) {
     auto k = keyFromName(c.name);
     ASSERT_TRUE(k) << c.name;
@@ -95,9 +97,7 @@ TEST(Script, PrintableKeysCarryTheirUsKeyboardScanCodes) {
 
 TEST(Script, HostRefusesABadScriptAtStart) {
   const std::string dir = headless_test::scratchDir();
-  {
-    std::ofstream(dir + "/in.txt") << "key a\nwait 100\nkey nosuchkey\n";
-  }
+  { std::ofstream(dir + "/in.txt") << "key a\nwait 100\nkey nosuchkey\n"; }
   platform::Options o;
   o.headless = true;
   o.inputFile = dir + "/in.txt";
@@ -120,9 +120,7 @@ TEST(Script, HostRefusesABadScriptAtStart) {
 
 TEST(Script, InputFileDrivesTheRun) {
   const std::string dir = headless_test::scratchDir();
-  {
-    std::ofstream(dir + "/in.txt") << "text ok\nwait 20\nkey enter\n";
-  }
+  { std::ofstream(dir + "/in.txt") << "text ok\nwait 20\nkey enter\n"; }
   platform::Options o;
   o.inputFile = dir + "/in.txt";
   auto run = headless_test::runFake(o, [] {

@@ -21,7 +21,9 @@ constexpr int rate = 48000;
 constexpr double tickRate = 1193182.0 / 72.0;
 
 // Sample index of time tUs.
-size_t at(int64_t tUs) { return size_t(tUs * rate / 1000000); }
+size_t at(int64_t tUs) {
+  return size_t(tUs * rate / 1000000);
+}
 
 double rms(const std::vector<int16_t> &s, size_t from, size_t to) {
   double sum = 0;
@@ -65,10 +67,14 @@ double amplitudeAt(const std::vector<int16_t> &s, size_t from, size_t to, double
 }
 
 // A 1-bit stream of n bytes, all of one value.
-std::vector<uint8_t> bytesOf(size_t n, uint8_t value) { return std::vector<uint8_t>(n, value); }
+std::vector<uint8_t> bytesOf(size_t n, uint8_t value) {
+  return std::vector<uint8_t>(n, value);
+}
 
 // Speech tick count to microseconds.
-int64_t ticksUs(double ticks) { return int64_t(ticks * 1e6 / tickRate); }
+int64_t ticksUs(double ticks) {
+  return int64_t(ticks * 1e6 / tickRate);
+}
 
 // Each render hands out exactly the samples up to its time, at any output
 // rate, whether asked for a whole run at once or in a device's small pieces.
@@ -120,7 +126,8 @@ TEST(SoundGenerator, ToneSoundsAtTheTimersFrequencyWithoutStrongAliases) {
       const double harmonic = k * timerHz;
       if (harmonic < tickRate / 2) continue;
       const double folded = std::fabs(harmonic - std::round(harmonic / tickRate) * tickRate);
-      EXPECT_GT(fundamental, 5 * amplitudeAt(out, from, to, folded)) << "harmonic " << k << " at " << folded;
+      EXPECT_GT(fundamental, 5 * amplitudeAt(out, from, to, folded))
+          << "harmonic " << k << " at " << folded;
     }
   }
 }
@@ -177,7 +184,8 @@ TEST(SoundGenerator, FullScaleSquareWavesStayWithinSixteenBits) {
     SCOPED_TRACE(int(pattern));
     SoundGenerator gen(rate);
     std::vector<uint8_t> bits = bytesOf(8000, pattern);
-    for (size_t i = 0; i < bits.size(); i += 40) std::fill_n(bits.begin() + i, 20, uint8_t(~pattern));
+    for (size_t i = 0; i < bits.size(); i += 40)
+      std::fill_n(bits.begin() + i, 20, uint8_t(~pattern));
     std::vector<int16_t> out;
     gen.levels(0, bits.data(), bits.size());
     gen.render(ticksUs(8.0 * bits.size()) + 100000, out);
@@ -220,7 +228,8 @@ TEST(SoundGenerator, HeldLevelDecays) {
 TEST(SoundGenerator, ClipFramedByAlternatingBitsStartsAndEndsWithoutAClick) {
   SoundGenerator gen(rate);
   std::vector<uint8_t> clip = bytesOf(2000, 0xAA);
-  for (size_t i = 500; i < 1500; ++i) clip[i] = (i / 4) % 2 ? 0xFF : 0x00;  // a 259 Hz buzz in the middle
+  for (size_t i = 500; i < 1500; ++i)
+    clip[i] = (i / 4) % 2 ? 0xFF : 0x00;  // a 259 Hz buzz in the middle
   std::vector<int16_t> out;
   const int64_t start = 200000;
   gen.levels(start, clip.data(), clip.size());
@@ -340,11 +349,11 @@ class WavFile : public ::testing::Test {
 TEST_F(WavFile, WritesTheCanonicalHeaderAndLittleEndianSamples) {
   ASSERT_TRUE(platform::writeWav16Mono(path, {1, -2, 0x1234, -32768}, 48000));
   const std::vector<uint8_t> expected = {
-      'R', 'I', 'F', 'F', 44, 0, 0, 0, 'W', 'A', 'V', 'E',                // 36 + 8 data bytes
-      'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,                        // PCM, mono
-      0x80, 0xBB, 0, 0, 0x00, 0x77, 1, 0, 2, 0, 16, 0,                    // 48000 Hz, 96000 B/s
-      'd', 'a', 't', 'a', 8, 0, 0, 0,                                     //
-      1, 0, 0xFE, 0xFF, 0x34, 0x12, 0x00, 0x80};
+      'R',  'I',  'F',  'F',  44,   0,    0,    0,   'W', 'A', 'V', 'E',  // 36 + 8 data bytes
+      'f',  'm',  't',  ' ',  16,   0,    0,    0,   1,   0,   1,   0,    // PCM, mono
+      0x80, 0xBB, 0,    0,    0x00, 0x77, 1,    0,   2,   0,   16,  0,    // 48000 Hz, 96000 B/s
+      'd',  'a',  't',  'a',  8,    0,    0,    0,                        //
+      1,    0,    0xFE, 0xFF, 0x34, 0x12, 0x00, 0x80};
   EXPECT_EQ(fileBytes(), expected);
 
   std::vector<int16_t> back;

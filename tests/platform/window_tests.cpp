@@ -1,10 +1,8 @@
 // The window host: key translation to PC keys, the letterboxed picture, and
 // the host itself on SDL's offscreen video and dummy audio drivers (events
 // pushed into SDL's queue stand for the user).
-#include <gtest/gtest.h>
-
 #include <SDL.h>
-
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -44,19 +42,40 @@ struct KeyDownCase {
 // BIOS reports them).
 TEST(WindowKeys, KeysWithoutTextGiveTheirPcCodes) {
   const KeyDownCase cases[] = {
-      {SDLK_ESCAPE, 0, 27, 0x01},       {SDLK_RETURN, 0, 13, 0x1C},      {SDLK_KP_ENTER, 0, 13, 0x1C},
-      {SDLK_BACKSPACE, 0, 8, 0x0E},     {SDLK_TAB, 0, 9, 0x0F},          {SDLK_TAB, KMOD_LSHIFT, 0, 0x0F},
+      {SDLK_ESCAPE, 0, 27, 0x01},
+      {SDLK_RETURN, 0, 13, 0x1C},
+      {SDLK_KP_ENTER, 0, 13, 0x1C},
+      {SDLK_BACKSPACE, 0, 8, 0x0E},
+      {SDLK_TAB, 0, 9, 0x0F},
+      {SDLK_TAB, KMOD_LSHIFT, 0, 0x0F},
       {SDLK_RETURN, KMOD_LCTRL, 10, 0x1C},
-      {SDLK_UP, 0, 0, 0x48},            {SDLK_DOWN, 0, 0, 0x50},         {SDLK_LEFT, 0, 0, 0x4B},
-      {SDLK_RIGHT, 0, 0, 0x4D},         {SDLK_HOME, 0, 0, 0x47},         {SDLK_END, 0, 0, 0x4F},
-      {SDLK_PAGEUP, 0, 0, 0x49},        {SDLK_PAGEDOWN, 0, 0, 0x51},     {SDLK_INSERT, 0, 0, 0x52},
-      {SDLK_DELETE, 0, 0, 0x53},        {SDLK_F1, 0, 0, 0x3B},           {SDLK_F5, 0, 0, 0x3F},
-      {SDLK_F10, 0, 0, 0x44},           {SDLK_F11, 0, 0, 0x85},          {SDLK_F12, 0, 0, 0x86},
-      {SDLK_KP_8, 0, 0, 0x48},          {SDLK_KP_0, 0, 0, 0x52},         {SDLK_KP_PERIOD, 0, 0, 0x53},
+      {SDLK_UP, 0, 0, 0x48},
+      {SDLK_DOWN, 0, 0, 0x50},
+      {SDLK_LEFT, 0, 0, 0x4B},
+      {SDLK_RIGHT, 0, 0, 0x4D},
+      {SDLK_HOME, 0, 0, 0x47},
+      {SDLK_END, 0, 0, 0x4F},
+      {SDLK_PAGEUP, 0, 0, 0x49},
+      {SDLK_PAGEDOWN, 0, 0, 0x51},
+      {SDLK_INSERT, 0, 0, 0x52},
+      {SDLK_DELETE, 0, 0, 0x53},
+      {SDLK_F1, 0, 0, 0x3B},
+      {SDLK_F5, 0, 0, 0x3F},
+      {SDLK_F10, 0, 0, 0x44},
+      {SDLK_F11, 0, 0, 0x85},
+      {SDLK_F12, 0, 0, 0x86},
+      {SDLK_KP_8, 0, 0, 0x48},
+      {SDLK_KP_0, 0, 0, 0x52},
+      {SDLK_KP_PERIOD, 0, 0, 0x53},
       {SDLK_KP_8, KMOD_NUM, -1, -1},  // Num Lock on: the keypad types a digit
-      {SDLK_a, KMOD_LCTRL, 1, 0x1E},    {SDLK_y, KMOD_RCTRL, 25, 0x15},  {SDLK_z, KMOD_LCTRL, 26, 0x2C},
-      {SDLK_a, 0, -1, -1},              {SDLK_a, KMOD_LSHIFT, -1, -1},   {SDLK_SPACE, 0, -1, -1},
-      {SDLK_LSHIFT, KMOD_LSHIFT, -1, -1}, {SDLK_CAPSLOCK, 0, -1, -1},
+      {SDLK_a, KMOD_LCTRL, 1, 0x1E},
+      {SDLK_y, KMOD_RCTRL, 25, 0x15},
+      {SDLK_z, KMOD_LCTRL, 26, 0x2C},
+      {SDLK_a, 0, -1, -1},
+      {SDLK_a, KMOD_LSHIFT, -1, -1},
+      {SDLK_SPACE, 0, -1, -1},
+      {SDLK_LSHIFT, KMOD_LSHIFT, -1, -1},
+      {SDLK_CAPSLOCK, 0, -1, -1},
   };
   for (const auto &c : cases) {
     KeyTranslator t;
@@ -70,25 +89,39 @@ TEST(WindowKeys, TextGivesPrintableCharactersWithTheirUsScanCodes) {
   EXPECT_EQ(codes(t.text("a")), (std::vector<std::pair<int, int>>{{'a', 0x1E}}));
   EXPECT_EQ(codes(t.text("Q")), (std::vector<std::pair<int, int>>{{'Q', 0x10}}));
   EXPECT_EQ(codes(t.text(" ")), (std::vector<std::pair<int, int>>{{' ', 0x39}}));
-  EXPECT_EQ(codes(t.text("1!0)")), (std::vector<std::pair<int, int>>{{'1', 0x02}, {'!', 0x02}, {'0', 0x0B}, {')', 0x0B}}));
-  EXPECT_EQ(codes(t.text("mM,<")), (std::vector<std::pair<int, int>>{{'m', 0x32}, {'M', 0x32}, {',', 0x33}, {'<', 0x33}}));
+  EXPECT_EQ(codes(t.text("1!0)")),
+            (std::vector<std::pair<int, int>>{{'1', 0x02}, {'!', 0x02}, {'0', 0x0B}, {')', 0x0B}}));
+  EXPECT_EQ(codes(t.text("mM,<")),
+            (std::vector<std::pair<int, int>>{{'m', 0x32}, {'M', 0x32}, {',', 0x33}, {'<', 0x33}}));
   EXPECT_EQ(codes(t.text("/?\\|`~")),
-            (std::vector<std::pair<int, int>>{{'/', 0x35}, {'?', 0x35}, {'\\', 0x2B}, {'|', 0x2B}, {'`', 0x29}, {'~', 0x29}}));
-  EXPECT_EQ(codes(t.text("[]{};':\"-=_+")),
-            (std::vector<std::pair<int, int>>{{'[', 0x1A}, {']', 0x1B}, {'{', 0x1A}, {'}', 0x1B}, {';', 0x27}, {'\'', 0x28},
-                                              {':', 0x27}, {'"', 0x28}, {'-', 0x0C}, {'=', 0x0D}, {'_', 0x0C}, {'+', 0x0D}}));
+            (std::vector<std::pair<int, int>>{
+                {'/', 0x35}, {'?', 0x35}, {'\\', 0x2B}, {'|', 0x2B}, {'`', 0x29}, {'~', 0x29}}));
+  EXPECT_EQ(codes(t.text("[]{};':\"-=_+")), (std::vector<std::pair<int, int>>{{'[', 0x1A},
+                                                                              {']', 0x1B},
+                                                                              {'{', 0x1A},
+                                                                              {'}', 0x1B},
+                                                                              {';', 0x27},
+                                                                              {'\'', 0x28},
+                                                                              {':', 0x27},
+                                                                              {'"', 0x28},
+                                                                              {'-', 0x0C},
+                                                                              {'=', 0x0D},
+                                                                              {'_', 0x0C},
+                                                                              {'+', 0x0D}}));
   // Every letter: the three letter rows of the PC keyboard.
   const char *rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
   const int firsts[] = {0x10, 0x1E, 0x2C};
   for (int r = 0; r < 3; ++r)
-    for (int i = 0; rows[r][i]; ++i) EXPECT_EQ(platform::usScanCode(rows[r][i]), firsts[r] + i) << rows[r][i];
+    for (int i = 0; rows[r][i]; ++i)
+      EXPECT_EQ(platform::usScanCode(rows[r][i]), firsts[r] + i) << rows[r][i];
 }
 
 TEST(WindowKeys, TextWithoutAPcKeyIsDropped) {
   KeyTranslator t;
-  EXPECT_TRUE(t.text("\xC3\xA9").empty());          // é
-  EXPECT_TRUE(t.text("\xE2\x82\xAC").empty());      // €
-  EXPECT_EQ(codes(t.text("a\xC3\xA9z")), (std::vector<std::pair<int, int>>{{'a', 0x1E}, {'z', 0x2C}}));
+  EXPECT_TRUE(t.text("\xC3\xA9").empty());      // é
+  EXPECT_TRUE(t.text("\xE2\x82\xAC").empty());  // €
+  EXPECT_EQ(codes(t.text("a\xC3\xA9z")),
+            (std::vector<std::pair<int, int>>{{'a', 0x1E}, {'z', 0x2C}}));
   EXPECT_TRUE(t.text("\x7F").empty());
 }
 
@@ -112,16 +145,16 @@ struct RectCase {
 
 TEST(WindowPicture, LargestCentredFourByThree) {
   const RectCase cases[] = {
-      {1280, 960, {0, 0, 1280, 960}},    // exactly 4:3
-      {1920, 1080, {240, 0, 1440, 1080}}, // wide: bars left and right
-      {1280, 1024, {0, 32, 1280, 960}},   // tall: bars above and below
-      {641, 480, {0, 0, 640, 480}},       // odd spare pixel goes right
-      {100, 1000, {0, 462, 100, 75}},
-      {0, 480, {0, 0, 0, 0}},
+      {1280, 960, {0, 0, 1280, 960}},      // exactly 4:3
+      {1920, 1080, {240, 0, 1440, 1080}},  // wide: bars left and right
+      {1280, 1024, {0, 32, 1280, 960}},    // tall: bars above and below
+      {641, 480, {0, 0, 640, 480}},        // odd spare pixel goes right
+      {100, 1000, {0, 462, 100, 75}},     {0, 480, {0, 0, 0, 0}},
   };
   for (const auto &c : cases) {
     const platform::PictureRect r = platform::pictureRect(c.windowW, c.windowH);
-    EXPECT_EQ(std::tie(r.x, r.y, r.w, r.h), std::tie(c.expected.x, c.expected.y, c.expected.w, c.expected.h))
+    EXPECT_EQ(std::tie(r.x, r.y, r.w, r.h),
+              std::tie(c.expected.x, c.expected.y, c.expected.w, c.expected.h))
         << c.windowW << "x" << c.windowH;
   }
 }
@@ -200,7 +233,8 @@ uint32_t windowPixel(int x, int y) {
   if (!renderer) return 0xDEADBEEF;
   const SDL_Rect r{x, y, 1, 1};
   uint32_t pixel = 0;
-  if (SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0) return 0xDEADBEEF;
+  if (SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0)
+    return 0xDEADBEEF;
   return pixel & 0xFFFFFF;
 }
 
@@ -221,8 +255,9 @@ TEST_F(WindowHost, ShowsTheScreenAsAFourByThreePictureBetweenBlackBars) {
     SDL_GetRendererOutputSize(SDL_GetRenderer(window), &outW, &outH);
     ASSERT_EQ(std::make_pair(outW, outH), std::make_pair(w, h));
     // 1000x500 holds a 667x500 picture from x = 166; 600x900 a 600x450 one from y = 225.
-    const int px = w == 1000 ? 166 : 0, py = w == 1000 ? 0 : 225, pw = w == 1000 ? 667 : 600, ph = w == 1000 ? 500 : 450;
-    EXPECT_EQ(windowPixel(px + 5, py + 5), 0xAA0000u);            // red corner
+    const int px = w == 1000 ? 166 : 0, py = w == 1000 ? 0 : 225, pw = w == 1000 ? 667 : 600,
+              ph = w == 1000 ? 500 : 450;
+    EXPECT_EQ(windowPixel(px + 5, py + 5), 0xAA0000u);  // red corner
     EXPECT_EQ(windowPixel(px + pw / 2 - 3, py + ph / 2 - 3), 0xAA0000u);
     EXPECT_EQ(windowPixel(px + pw / 2 + 3, py + ph / 2 + 3), 0x0000AAu);  // the rest: background
     EXPECT_EQ(windowPixel(px + pw - 2, py + ph - 2), 0x0000AAu);
@@ -311,13 +346,14 @@ TEST_F(WindowHost, SpeakerPlaysThroughTheAudioDevice) {
   host = platform::makeWindowHost(options, &error);
   platform::setHost(host.get());
   const char *driver = SDL_GetCurrentAudioDriver();
-  if (!driver || SDL_strcmp(driver, "disk") != 0) GTEST_SKIP() << "SDL built without its disk audio driver";
+  if (!driver || SDL_strcmp(driver, "disk") != 0)
+    GTEST_SKIP() << "SDL built without its disk audio driver";
   host->waitUntil(host->nowUs() + 100000, false);
   host->speakerTone(1000);
   host->waitUntil(host->nowUs() + 300000, false);
   host->speakerOff();
   host->waitUntil(host->nowUs() + 200000, false);
-  std::vector<uint8_t> clip(1036, 0xAA);                                      // 0.5 s
+  std::vector<uint8_t> clip(1036, 0xAA);                                   // 0.5 s
   for (size_t i = 100; i < 936; ++i) clip[i] = (i / 4) % 2 ? 0xFF : 0x00;  // 259 Hz buzz
   host->playLevels(clip.data(), clip.size());
   host->waitUntil(host->nowUs() + 200000, false);
@@ -389,7 +425,8 @@ namespace {
 // With no display to show on, SDL still offers drivers that draw nowhere; the
 // host must not pick one, so the program can say that no graphics were found.
 TEST(WindowHostWithoutDisplay, OpenScreenFails) {
-  if (access("/dev/dri/card0", R_OK | W_OK) == 0) GTEST_SKIP() << "a console display may be reachable";
+  if (access("/dev/dri/card0", R_OK | W_OK) == 0)
+    GTEST_SKIP() << "a console display may be reachable";
   struct Saved {
     const char *name;
     std::string value;

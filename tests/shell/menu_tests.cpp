@@ -15,7 +15,8 @@ namespace {
 using testing_support::HeadlessRun;
 using testing_support::runHeadless;
 
-int countColour(const testing_support::IndexedFrame &f, int x1, int y1, int x2, int y2, int colour) {
+int countColour(const testing_support::IndexedFrame &f, int x1, int y1, int x2, int y2,
+                int colour) {
   int n = 0;
   for (int y = y1; y <= y2; ++y)
     for (int x = x1; x <= x2; ++x) n += f.at(x, y) == colour;
@@ -111,12 +112,13 @@ TEST(Menu, HerculesPanelsStartAt509) {
 
 TEST(Menu, WelcomeThenPromptsThanksAndExit) {
   const HeadlessRun run = runHeadless(
-      {"--keys", "key z;wait 2000;key 7;wait 2000;key f1;wait 2000;key f;wait 2000;key esc;wait 500;key y"});
+      {"--keys",
+       "key z;wait 2000;key 7;wait 2000;key f1;wait 2000;key f;wait 2000;key esc;wait 500;key y"});
   ASSERT_EQ(run.status, 0) << run.output;
   // Welcome, then the prompt for z, 7 and the function key's first code
   // (its second code is discarded), thanks for F, no clip for the exit entry.
-  const std::vector<std::string> expected = {"TTWELCOME", "MENULETTER", "MENULETTER",
-                                             "MENULETTER", "THANKYOU"};
+  const std::vector<std::string> expected = {"TTWELCOME", "MENULETTER", "MENULETTER", "MENULETTER",
+                                             "THANKYOU"};
   EXPECT_EQ(run.clips(), expected);
   const auto keys = run.events("key");
   ASSERT_EQ(keys.size(), 7u) << "z, 7, F1 as 0 and its scan code (read and dropped), f, esc, y";
@@ -217,8 +219,8 @@ TEST(Failures, AQuitDuringStartUpEndsCleanly) {
 TEST(Failures, MissingBangerLibraryEndsWithErrorMinusOne) {
   // A folder of this process's own: other test runs on the machine may
   // make and remove theirs at the same time.
-  const auto empty = std::filesystem::temp_directory_path() /
-                     ("owl-empty-data-" + std::to_string(getpid()));
+  const auto empty =
+      std::filesystem::temp_directory_path() / ("owl-empty-data-" + std::to_string(getpid()));
   std::filesystem::create_directories(empty);
   const HeadlessRun run = runHeadless({}, empty.string());
   std::filesystem::remove_all(empty);

@@ -30,7 +30,8 @@ TEST_F(SharedScreens, PraiseTonesRiseThenWayToGoIsShownSaidAndWipedOut) {
     // 100, silence, and the waits around the spoken clip.
     std::vector<std::string> expected;
     if (voice == 1)
-      for (int hz = 100; hz <= 5000; hz += 100) expected.push_back("tone \"hz\":" + std::to_string(hz));
+      for (int hz = 100; hz <= 5000; hz += 100)
+        expected.push_back("tone \"hz\":" + std::to_string(hz));
     expected.push_back("nosound");
     expected.push_back("wait \"ms\":1000");
     if (voice == 1) expected.push_back("clip \"name\":\"WAYTOGO\",\"bytes\":64");

@@ -57,12 +57,11 @@ const std::vector<std::string> thanks = {"open \"file\":\"banger.slb\",\"result\
 
 INSTANTIATE_TEST_SUITE_P(
     Items, SelectItem,
-    ::testing::Values(Selection{"D_voice_on", 3, 1, thanks},
-                      Selection{"D_voice_off", 3, 0, {}},
-                      // The exit entry opens and closes the library but says nothing.
-                      Selection{"exit_voice_on", 9, 1,
-                                {"open \"file\":\"banger.slb\",\"result\":0", "close"}},
-                      Selection{"exit_voice_off", 9, 0, {}}),
+    ::testing::Values(
+        Selection{"D_voice_on", 3, 1, thanks}, Selection{"D_voice_off", 3, 0, {}},
+        // The exit entry opens and closes the library but says nothing.
+        Selection{"exit_voice_on", 9, 1, {"open \"file\":\"banger.slb\",\"result\":0", "close"}},
+        Selection{"exit_voice_off", 9, 0, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

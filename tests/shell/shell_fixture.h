@@ -13,11 +13,11 @@
 #include "platform/bgi.h"
 #include "platform/framebuffer.h"
 #include "platform/host.h"
-#include "support/fake_host.h"
 #include "platform/keyboard.h"
 #include "platform/pace.h"
 #include "shell/state.h"
 #include "speech/speech.h"
+#include "support/fake_host.h"
 
 namespace shell_test {
 

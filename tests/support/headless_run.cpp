@@ -52,7 +52,10 @@ std::vector<LogEvent> parseLog(const std::string &text) {
     if (i == std::string::npos) throw std::runtime_error("bad log line: " + line);
     ++i;
     while (i < line.size() && line[i] != '}') {
-      if (line[i] == ',' || line[i] == ' ') { ++i; continue; }
+      if (line[i] == ',' || line[i] == ' ') {
+        ++i;
+        continue;
+      }
       if (line[i] != '"') throw std::runtime_error("bad log line: " + line);
       size_t keyEnd = line.find('"', i + 1);
       std::string key = line.substr(i + 1, keyEnd - i - 1);
@@ -67,9 +70,12 @@ std::vector<LogEvent> parseLog(const std::string &text) {
       } else {
         while (i < line.size() && line[i] != ',' && line[i] != '}') value += line[i++];
       }
-      if (key == "t") e.t = std::atof(value.c_str());
-      else if (key == "ev") e.ev = value;
-      else e.fields[key] = value;
+      if (key == "t")
+        e.t = std::atof(value.c_str());
+      else if (key == "ev")
+        e.ev = value;
+      else
+        e.fields[key] = value;
     }
     out.push_back(e);
   }
@@ -148,7 +154,8 @@ const std::string &quietDataDir() {
         clips.push_back({name, std::vector<uint8_t>(64, 0xAA)});  // 31 ms of silence
       const auto bytes = owl::buildSoundLibrary(clips);
       std::ofstream f(d / library.file, std::ios::binary);
-      f.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      f.write(reinterpret_cast<const char *>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     }
     return d.string();
   }();

@@ -7,9 +7,9 @@
 
 #include "iir.h"
 #include "onebit_encoder.h"
-#include "speech_like_signal.h"
 #include "platform/speaker_filter.h"
 #include "slb_read.h"
+#include "speech_like_signal.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "onebit_encoder.h"
-#include "source_trim.h"
 #include "platform/dosfile.h"
 #include "platform/sound_generator.h"
 #include "platform/speaker_filter.h"
 #include "platform/wav_file.h"
+#include "source_trim.h"
 #include "speech/clip_catalog.h"
 #include "speech/slb_engine.h"
 #include "speech/slb_format.h"
@@ -36,7 +36,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char *usageLine =
-    "usage: slbtool list LIB | extract LIB NAME OUT.wav | pack OUT.slb DIR [BASE.slb] | check DIR\n";
+    "usage: slbtool list LIB | extract LIB NAME OUT.wav | pack OUT.slb DIR [BASE.slb] | check "
+    "DIR\n";
 
 int usage() {
   std::fputs(usageLine, stderr);
@@ -294,7 +295,8 @@ int main(int argc, char **argv) {
   const std::string command = argv[1];
   if (command == "list" && argc == 3) return list(argv[2]);
   if (command == "extract" && argc == 5) return extract(argv[2], argv[3], argv[4]);
-  if (command == "pack" && (argc == 4 || argc == 5)) return pack(argv[2], argv[3], argc == 5 ? argv[4] : "");
+  if (command == "pack" && (argc == 4 || argc == 5))
+    return pack(argv[2], argv[3], argc == 5 ? argv[4] : "");
   if (command == "check" && argc == 3) return check(argv[2]);
   return usage();
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "onebit_encoder.h"
-#include "speech_like_signal.h"
 #include "platform/speaker_filter.h"
+#include "speech_like_signal.h"
 
 namespace {
 

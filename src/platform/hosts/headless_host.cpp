@@ -161,7 +161,8 @@ class HeadlessHost final : public Host {
       if (!fb) report("no screen was shown, so no screenshot or dump is written");
     }
     std::string error;
-    if (fb && !options_.screenshot.empty() && !writePng(options_.screenshot, rgbOf(*fb), &error)) report(error);
+    if (fb && !options_.screenshot.empty() && !writePng(options_.screenshot, rgbOf(*fb), &error))
+      report(error);
     if (fb && !options_.dumpIndexed.empty()) {
       GreyImage g{fb->width, fb->height, fb->pixels};
       if (!writePgm(options_.dumpIndexed, g, &error)) report(error);
@@ -169,7 +170,8 @@ class HeadlessHost final : public Host {
     if (audio_) {
       std::vector<int16_t> pcm;
       audio_->render(clockUs_, pcm);
-      if (!writeWav16Mono(options_.audio, pcm, audio_->outputRateHz())) report("cannot write " + options_.audio);
+      if (!writeWav16Mono(options_.audio, pcm, audio_->outputRateHz()))
+        report("cannot write " + options_.audio);
     }
   }
 
@@ -197,7 +199,8 @@ class HeadlessHost final : public Host {
 
   // Types every scripted key whose time has come; a full buffer drops it.
   void deliverDue() {
-    while (scriptStarted_ && next_ < script_.events.size() && eventUs(script_.events[next_]) <= clockUs_)
+    while (scriptStarted_ && next_ < script_.events.size() &&
+           eventUs(script_.events[next_]) <= clockUs_)
       typeAhead().push(script_.events[next_++].key);
   }
 
@@ -234,7 +237,9 @@ class HeadlessHost final : public Host {
     return image;
   }
 
-  static void report(const std::string &message) { std::fprintf(stderr, "happyowl: %s\n", message.c_str()); }
+  static void report(const std::string &message) {
+    std::fprintf(stderr, "happyowl: %s\n", message.c_str());
+  }
 
   Options options_;
   Script script_;

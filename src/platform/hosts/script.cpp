@@ -42,27 +42,43 @@ struct NamedKey {
   uint8_t scan;
 };
 constexpr NamedKey kNamed[] = {
-    {"esc", 27, scan::Esc},          {"escape", 27, scan::Esc},
-    {"enter", 13, scan::Enter},      {"return", 13, scan::Enter},
-    {"backspace", 8, scan::Backspace}, {"tab", 9, scan::Tab},
-    {"space", ' ', scan::Space},     {"semicolon", ';', 0x27},
-    {"up", 0, scan::Up},             {"down", 0, scan::Down},
-    {"left", 0, scan::Left},         {"right", 0, scan::Right},
-    {"home", 0, scan::Home},         {"end", 0, scan::End},
-    {"pgup", 0, scan::PgUp},         {"pageup", 0, scan::PgUp},
-    {"pgdn", 0, scan::PgDn},         {"pagedown", 0, scan::PgDn},
-    {"insert", 0, scan::Insert},     {"ins", 0, scan::Insert},
-    {"delete", 0, scan::Delete},     {"del", 0, scan::Delete},
-    {"f11", 0, scan::F11},           {"f12", 0, scan::F12},
+    {"esc", 27, scan::Esc},
+    {"escape", 27, scan::Esc},
+    {"enter", 13, scan::Enter},
+    {"return", 13, scan::Enter},
+    {"backspace", 8, scan::Backspace},
+    {"tab", 9, scan::Tab},
+    {"space", ' ', scan::Space},
+    {"semicolon", ';', 0x27},
+    {"up", 0, scan::Up},
+    {"down", 0, scan::Down},
+    {"left", 0, scan::Left},
+    {"right", 0, scan::Right},
+    {"home", 0, scan::Home},
+    {"end", 0, scan::End},
+    {"pgup", 0, scan::PgUp},
+    {"pageup", 0, scan::PgUp},
+    {"pgdn", 0, scan::PgDn},
+    {"pagedown", 0, scan::PgDn},
+    {"insert", 0, scan::Insert},
+    {"ins", 0, scan::Insert},
+    {"delete", 0, scan::Delete},
+    {"del", 0, scan::Delete},
+    {"f11", 0, scan::F11},
+    {"f12", 0, scan::F12},
 };
 
 std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
-bool printable(char c) { return c >= 32 && c <= 126; }
+bool printable(char c) {
+  return c >= 32 && c <= 126;
+}
 
 }  // namespace
 
@@ -110,12 +126,14 @@ std::optional<Script> parseScript(std::string_view text, char separator, const s
 
     const size_t space = item.find_first_of(" \t");
     const std::string verb = lowered(item.substr(0, space));
-    const std::string_view arg = space == std::string_view::npos ? std::string_view{} : trimmed(item.substr(space + 1));
+    const std::string_view arg =
+        space == std::string_view::npos ? std::string_view{} : trimmed(item.substr(space + 1));
 
     if (verb == "key") {
       if (arg.empty())
-        return fail(separator == ';' ? "'key' needs a key name (write ';' as 'key semicolon' in --keys)"
-                                     : "'key' needs a key name (write a space as 'key space')");
+        return fail(separator == ';'
+                        ? "'key' needs a key name (write ';' as 'key semicolon' in --keys)"
+                        : "'key' needs a key name (write a space as 'key space')");
       auto k = keyFromName(arg);
       if (!k) return fail("unknown key '" + std::string(arg) + "'");
       script.events.push_back({clockMs, *k, number});

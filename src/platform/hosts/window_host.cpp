@@ -74,7 +74,8 @@ bool hasEventWait(const char *driver) {
 
 class WindowHost final : public Host {
  public:
-  explicit WindowHost(const Options &options) : options_(options), start_(std::chrono::steady_clock::now()) {
+  explicit WindowHost(const Options &options)
+      : options_(options), start_(std::chrono::steady_clock::now()) {
     // Failing here is no failure: openScreen then reports that no display
     // can be shown, and without audio the speaker is silent.
     SDL_Init(SDL_INIT_EVENTS);
@@ -84,7 +85,8 @@ class WindowHost final : public Host {
   ~WindowHost() override { shutdown(); }
 
   int64_t nowUs() override {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_)
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 start_)
         .count();
   }
 
@@ -163,7 +165,8 @@ class WindowHost final : public Host {
         h = std::max(r.h, 240);
       }
     }
-    const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE);
+    const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI |
+                         (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE);
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) return false;
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -302,7 +305,9 @@ class WindowHost final : public Host {
     }
   }
 
-  bool presentWanted() const { return renderer_ && (exposed_ || screen().generation != shownGeneration_); }
+  bool presentWanted() const {
+    return renderer_ && (exposed_ || screen().generation != shownGeneration_);
+  }
 
   void present() {
     const Framebuffer &fb = screen();
@@ -327,8 +332,8 @@ class WindowHost final : public Host {
   bool updateTexture(const Framebuffer &fb) {
     if (!texture_ || textureW_ != fb.width || textureH_ != fb.height) {
       if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, fb.width,
-                                   fb.height);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   fb.width, fb.height);
       if (!texture_) return false;
       textureW_ = fb.width;
       textureH_ = fb.height;

@@ -4,40 +4,66 @@ namespace platform {
 
 namespace {
 
-KeyStroke extended(uint8_t scanCode) { return KeyStroke{0, scanCode}; }
+KeyStroke extended(uint8_t scanCode) {
+  return KeyStroke{0, scanCode};
+}
 
 // Keys without a character, by keycode. The keypad's own arrows and editing
 // keys count only with Num Lock off; with it on they type digits.
 std::optional<uint8_t> navigationScan(SDL_Keycode sym, bool numLock) {
   switch (sym) {
-    case SDLK_UP: return scan::Up;
-    case SDLK_DOWN: return scan::Down;
-    case SDLK_LEFT: return scan::Left;
-    case SDLK_RIGHT: return scan::Right;
-    case SDLK_HOME: return scan::Home;
-    case SDLK_END: return scan::End;
-    case SDLK_PAGEUP: return scan::PgUp;
-    case SDLK_PAGEDOWN: return scan::PgDn;
-    case SDLK_INSERT: return scan::Insert;
-    case SDLK_DELETE: return scan::Delete;
-    case SDLK_F11: return scan::F11;
-    case SDLK_F12: return scan::F12;
-    default: break;
+    case SDLK_UP:
+      return scan::Up;
+    case SDLK_DOWN:
+      return scan::Down;
+    case SDLK_LEFT:
+      return scan::Left;
+    case SDLK_RIGHT:
+      return scan::Right;
+    case SDLK_HOME:
+      return scan::Home;
+    case SDLK_END:
+      return scan::End;
+    case SDLK_PAGEUP:
+      return scan::PgUp;
+    case SDLK_PAGEDOWN:
+      return scan::PgDn;
+    case SDLK_INSERT:
+      return scan::Insert;
+    case SDLK_DELETE:
+      return scan::Delete;
+    case SDLK_F11:
+      return scan::F11;
+    case SDLK_F12:
+      return scan::F12;
+    default:
+      break;
   }
   if (sym >= SDLK_F1 && sym <= SDLK_F10) return uint8_t(scan::F1 + (sym - SDLK_F1));
   if (!numLock) {
     switch (sym) {
-      case SDLK_KP_8: return scan::Up;
-      case SDLK_KP_2: return scan::Down;
-      case SDLK_KP_4: return scan::Left;
-      case SDLK_KP_6: return scan::Right;
-      case SDLK_KP_7: return scan::Home;
-      case SDLK_KP_1: return scan::End;
-      case SDLK_KP_9: return scan::PgUp;
-      case SDLK_KP_3: return scan::PgDn;
-      case SDLK_KP_0: return scan::Insert;
-      case SDLK_KP_PERIOD: return scan::Delete;
-      default: break;
+      case SDLK_KP_8:
+        return scan::Up;
+      case SDLK_KP_2:
+        return scan::Down;
+      case SDLK_KP_4:
+        return scan::Left;
+      case SDLK_KP_6:
+        return scan::Right;
+      case SDLK_KP_7:
+        return scan::Home;
+      case SDLK_KP_1:
+        return scan::End;
+      case SDLK_KP_9:
+        return scan::PgUp;
+      case SDLK_KP_3:
+        return scan::PgDn;
+      case SDLK_KP_0:
+        return scan::Insert;
+      case SDLK_KP_PERIOD:
+        return scan::Delete;
+      default:
+        break;
     }
   }
   return std::nullopt;
@@ -48,10 +74,22 @@ std::optional<uint8_t> navigationScan(SDL_Keycode sym, bool numLock) {
 uint8_t usScanCode(char c) {
   static const char *const rows[][2] = {
       // first scan code of the row, unshifted and shifted characters
-      {"\x02" "1234567890-=", "\x02" "!@#$%^&*()_+"},
-      {"\x10" "qwertyuiop[]", "\x10" "QWERTYUIOP{}"},
-      {"\x1E" "asdfghjkl;'`", "\x1E" "ASDFGHJKL:\"~"},
-      {"\x2B" "\\zxcvbnm,./", "\x2B" "|ZXCVBNM<>?"},
+      {"\x02"
+       "1234567890-=",
+       "\x02"
+       "!@#$%^&*()_+"},
+      {"\x10"
+       "qwertyuiop[]",
+       "\x10"
+       "QWERTYUIOP{}"},
+      {"\x1E"
+       "asdfghjkl;'`",
+       "\x1E"
+       "ASDFGHJKL:\"~"},
+      {"\x2B"
+       "\\zxcvbnm,./",
+       "\x2B"
+       "|ZXCVBNM<>?"},
   };
   if (c == ' ') return scan::Space;
   for (const auto &row : rows) {
@@ -66,7 +104,9 @@ uint8_t usScanCode(char c) {
 namespace {
 // Ctrl held as a chord. AltGr arrives as Ctrl+Right Alt on some systems; it
 // types characters and is no chord.
-bool ctrlChord(uint16_t mod) { return (mod & KMOD_CTRL) && !(mod & KMOD_RALT); }
+bool ctrlChord(uint16_t mod) {
+  return (mod & KMOD_CTRL) && !(mod & KMOD_RALT);
+}
 }  // namespace
 
 std::optional<KeyStroke> KeyTranslator::keyDown(SDL_Keycode sym, uint16_t mod) {
@@ -74,12 +114,17 @@ std::optional<KeyStroke> KeyTranslator::keyDown(SDL_Keycode sym, uint16_t mod) {
   const bool ctrl = ctrlChord(mod);
   const bool shift = mod & KMOD_SHIFT;
   switch (sym) {
-    case SDLK_ESCAPE: return KeyStroke{27, scan::Esc};
+    case SDLK_ESCAPE:
+      return KeyStroke{27, scan::Esc};
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyStroke{uint8_t(ctrl ? 10 : 13), scan::Enter};
-    case SDLK_BACKSPACE: return KeyStroke{uint8_t(ctrl ? 127 : 8), scan::Backspace};
-    case SDLK_TAB: return shift ? extended(scan::Tab) : KeyStroke{9, scan::Tab};
-    default: break;
+    case SDLK_KP_ENTER:
+      return KeyStroke{uint8_t(ctrl ? 10 : 13), scan::Enter};
+    case SDLK_BACKSPACE:
+      return KeyStroke{uint8_t(ctrl ? 127 : 8), scan::Backspace};
+    case SDLK_TAB:
+      return shift ? extended(scan::Tab) : KeyStroke{9, scan::Tab};
+    default:
+      break;
   }
   if (auto s = navigationScan(sym, mod & KMOD_NUM)) return extended(*s);
   if (ctrl && sym >= SDLK_a && sym <= SDLK_z) {
