@@ -9,7 +9,7 @@
 #include "platform/pace.h"
 #include "platform/process.h"
 #include "platform/random.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace {
 

@@ -52,7 +52,7 @@ void abcSong() {
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::CENTER_TEXT);
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 5);
   bgi::setbkcolor(0);
-  discardKeys();
+  platform::discardKeys();
 
   if (!smallScreen) drawBalloons();
 
@@ -75,10 +75,10 @@ void abcSong() {
   }
 
   if (st.voiceFlag == 1) sayClip("abcsong");
-  discardKeys();  // keys typed during the song do not end it
+  platform::discardKeys();  // keys typed during the song do not end it
   platform::readKey();
   if (st.voiceFlag == 1) closeSoundLibrary();
-  discardKeys();
+  platform::discardKeys();
 }
 
 }  // namespace owl

@@ -105,16 +105,16 @@ void findTurn(int turn) {
   st.currentLetter = static_cast<char>('A' + scaledRandom(26));
   const int letterColour = scaledRandom(7) + 9;
   bgi::setcolor(letterColour);
-  discardKeys();
+  platform::discardKeys();
   zoomLetterIn(letterColour, false);
   platform::nosound();
   if (voice && (turn == 1 || turn == 2 || turn == 5)) sayClip("find");
-  discardKeys();  // keys typed during the zoom-in and the prompt are no answers
+  platform::discardKeys();  // keys typed during the zoom-in and the prompt are no answers
   if (voice) sayLetter();
   st.activityKey = static_cast<char>(platform::upcase(platform::readKey()));
   if (st.activityKey < 'A' || st.activityKey > 'Z') {
     if (st.activityKey != Esc) st.activityKey = NotALetterKey;
-    discardKeys();
+    platform::discardKeys();
   }
   if (st.activityKey == st.currentLetter)
     rightAnswer(letterColour);
@@ -145,7 +145,7 @@ void findTheLetterGame() {
   int turn = 0;
   while (st.activityKey != Esc) findTurn(++turn);
   if (st.voiceFlag == 1) closeSoundLibrary();
-  discardKeys();
+  platform::discardKeys();
   bgi::clearviewport();
 }
 

@@ -152,12 +152,12 @@ void runBangerPattern() {
     if (run.point == 0 && run.step <= 100 && platform::keyWaiting()) {
       st.activityKey = static_cast<char>(platform::readKey());
       if (st.activityKey == Esc) abort = true;
-      discardKeys();
+      platform::discardKeys();
     }
     if (platform::keyWaiting()) {
       abort = true;
       st.activityKey = static_cast<char>(platform::readKey());
-      discardKeys();
+      platform::discardKeys();
     }
     return abort;
   };
@@ -341,7 +341,7 @@ void keyboardBanger() {
   // banger.slb stays open: the next library opened replaces it.
   platform::nosound();
   bgi::clearviewport();
-  discardKeys();
+  platform::discardKeys();
 }
 
 }  // namespace owl

@@ -58,7 +58,7 @@ void pressTurn(int turn) {
       st.activityKey = static_cast<char>(platform::upcase(platform::readKey()));
       if (st.activityKey < 'A' || st.activityKey > 'Z') {
         if (st.activityKey != Esc) st.activityKey = NotALetterKey;
-        discardKeys();
+        platform::discardKeys();
       }
     }
   }

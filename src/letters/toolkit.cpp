@@ -32,6 +32,10 @@ void letterText(char c, char text[2]) {
 
 }  // namespace
 
+void useLetterFont(int size) {
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, size);
+}
+
 int scaledRandom(int n) {
   const int32_t r = platform::nextRandom();
   return static_cast<int>(r * static_cast<int32_t>(n) / 32767);
@@ -98,10 +102,6 @@ void drawActivityFrame(const char *title, int ruleColour, int lowerRightColour, 
   bgi::setcolor(titleColour);
   bgi::outtextxy(20, 14, title);
   bgi::setviewport(15, 26, st.maxX - 15, st.maxY - 10, 1);
-}
-
-void discardKeys() {
-  while (platform::keyWaiting()) platform::readKey();
 }
 
 }  // namespace owl

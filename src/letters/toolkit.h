@@ -6,6 +6,10 @@
 
 namespace owl {
 
+// Sets the text style for a letter or word the child is shown to read, at
+// size 1..10 (titles, prompts and menus keep the 8x8 font of their own).
+void useLetterFont(int size);
+
 // (r * n) / 32767 for the next random r: 0..n, n only when r is 32767.
 int scaledRandom(int n);
 // Says currentLetter if it is 'A'..'Z' (callers test the voice flag).
@@ -20,7 +24,6 @@ void zoomLetterIn(int colour, bool pollKeys);
 void eraseBigLetter();
 void drawActivityFrame(const char *title, int ruleColour, int lowerRightColour, int upperLeftColour,
                        int titleColour);
-void discardKeys();
 
 // The mirror pattern: points wander about the screen centre and a figure is
 // drawn at the four mirror images of each position.

@@ -105,6 +105,10 @@ void waitForKeyWaiting() {
   pollOwedUs = 0;
 }
 
+void discardKeys() {
+  while (keyWaiting()) readKey();
+}
+
 int upcase(int c) {
   return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
 }

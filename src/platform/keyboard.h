@@ -38,6 +38,8 @@ int readKey();
 bool keyWaiting();
 // Blocks until a key is waiting, without reading it.
 void waitForKeyWaiting();
+// Reads and drops every key waiting (and the second code of an extended key).
+void discardKeys();
 // 'a'..'z' to 'A'..'Z', everything else unchanged.
 int upcase(int c);
 

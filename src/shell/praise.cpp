@@ -1,6 +1,5 @@
 #include "shell/praise.h"
 
-#include "letters/toolkit.h"
 #include "platform/bgi.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
@@ -45,7 +44,7 @@ void praise() {
 void confirmExit() {
   SharedState &st = state();
   const int cx = st.centreX, cy = st.centreY;
-  discardKeys();
+  platform::discardKeys();
   bgi::textsettingstype saved;
   bgi::gettextsettings(&saved);
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);

@@ -119,7 +119,7 @@ TEST_F(BigLetter, SayLetterSpeaksOnlyTheLettersAToZ) {
 TEST_F(BigLetter, DiscardKeysDropsEveryWaitingKeyWithBothCodesOfAnExtendedKey) {
   host_.type("ab");
   host_.typeAt(0, 0, platform::scan::F1);
-  owl::discardKeys();
+  platform::discardKeys();
   EXPECT_FALSE(platform::keyWaiting());
   EXPECT_EQ(host_.of("key").size(), 4u);
 }

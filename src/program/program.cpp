@@ -1,16 +1,15 @@
-#include "shell/program.h"
+#include "program/program.h"
 
 #include <cstdio>
 #include <new>
 
-#include "letters/activities.h"
-#include "letters/toolkit.h"
 #include "platform/bgi.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/speaker.h"
 #include "platform/timing.h"
+#include "program/menu_items.h"
 #include "shell/menu.h"
 #include "shell/praise.h"
 #include "shell/state.h"
@@ -46,31 +45,6 @@ bool initGraphics() {
   return true;
 }
 
-void runActivity(char menuKey) {
-  switch (menuKey) {
-    case 'A':
-      keyboardBanger();
-      break;
-    case 'B':
-      abcSong();
-      break;
-    case 'C':
-      sayTheAlphabet();
-      break;
-    case 'D':
-      pressTheLetterGame();
-      break;
-    case 'E':
-      findTheLetterGame();
-      break;
-    // F to I (the word activities, Easy Draw and the adult screen) are not
-    // part of the program yet: their entries are acknowledged and the menu
-    // comes back.
-    default:
-      break;
-  }
-}
-
 void menuLoop() {
   SharedState &st = state();
   while (st.menuKey != Esc) {
@@ -78,7 +52,7 @@ void menuLoop() {
     // Ctrl-A (code 1) is not a menu letter: it gets the prompt like any other key.
     if (st.menuKey >= 'A' && st.menuKey <= 'I') {
       selectItem(st.menuKey - 'A');
-      runActivity(st.menuKey);
+      runMenuItem(st.menuKey);
     }
     if (st.menuKey >= 'A' && st.menuKey <= 'I') {
       drawMenu();
@@ -88,7 +62,7 @@ void menuLoop() {
       if (st.voiceFlag == 1) closeSoundLibrary();
     }
     if (st.menuKey == Esc) confirmExit();
-    discardKeys();
+    platform::discardKeys();
   }
 }
 
@@ -152,7 +126,7 @@ int runProgram() {
   // confirmed exit does.
   try {
     if (!startUp()) return 1;
-    discardKeys();
+    platform::discardKeys();
     drawMenu();
     if (st.voiceFlag == 1) openSoundLibrary("banger.slb");
     if (st.voiceFlag == 1) sayClip("ttwelcome");

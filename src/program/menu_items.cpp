@@ -1,0 +1,36 @@
+#include "program/menu_items.h"
+
+#include "letters/activities.h"
+
+namespace owl {
+
+namespace {
+
+// The one dispatch table. The menu screen draws its own labels (shell/menu);
+// a new activity plugs in here and nowhere else. Items without an activity
+// yet are acknowledged ("THANKYOU") and the menu comes back.
+const MenuItem items[] = {
+    {'A', "Keyboard banger", keyboardBanger},
+    {'B', "ABC song", abcSong},
+    {'C', "Say the alphabet", sayTheAlphabet},
+    {'D', "Press the letter game", pressTheLetterGame},
+    {'E', "Find the letter game", findTheLetterGame},
+    {'F', "See and say the word", nullptr},
+    {'G', "Spell the word game", nullptr},
+    {'H', "Easy Draw", nullptr},
+    {'I', "Adult control and help", nullptr},
+    {0, nullptr, nullptr},
+};
+
+}  // namespace
+
+const MenuItem *menuItems() {
+  return items;
+}
+
+void runMenuItem(char key) {
+  for (const MenuItem *item = items; item->key; ++item)
+    if (item->key == key && item->activity) item->activity();
+}
+
+}  // namespace owl
