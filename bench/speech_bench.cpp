@@ -24,11 +24,11 @@ namespace {
 // About a second of speech-like 1-bit samples: a first-order sigma-delta of
 // a voiced sound (a few harmonics under a slow envelope), with quiet gaps.
 std::vector<uint8_t> speechLikeClip(double seconds = 1.0) {
-  const size_t ticks = size_t(seconds * platform::speechTickRateHz) / 8 * 8;
+  const size_t ticks = size_t(seconds * platform::kSpeechTickRateHz) / 8 * 8;
   std::vector<uint8_t> out(ticks / 8, 0);
   double acc = 0;
   for (size_t i = 0; i < ticks; ++i) {
-    const double t = double(i) / platform::speechTickRateHz;
+    const double t = double(i) / platform::kSpeechTickRateHz;
     const double envelope = std::max(0.0, std::sin(2 * M_PI * 2.5 * t));
     const double x =
         envelope * (0.5 * std::sin(2 * M_PI * 140 * t) + 0.3 * std::sin(2 * M_PI * 700 * t) +
@@ -43,7 +43,7 @@ std::vector<uint8_t> speechLikeClip(double seconds = 1.0) {
 
 void BM_ExpandTypicalClip(benchmark::State &state) {
   const owl::slb::PackedClip packed = owl::slb::packClip(speechLikeClip());
-  std::vector<uint8_t> out(owl::slb::bufferBytes);
+  std::vector<uint8_t> out(owl::slb::kBufferBytes);
   for (auto _ : state) {
     const auto x =
         owl::slb::expandClip(packed.method, packed.data.data(), packed.data.size(), out.data());
@@ -86,7 +86,7 @@ void BM_LoadClipThroughEngine(benchmark::State &state) {
   auto &rb = owl::speechRequestBlock();
   rb.name = "alphabet.slb";
   owl::slbOpen();
-  std::vector<uint8_t> packed(owl::slb::bufferBytes), samples(owl::slb::bufferBytes);
+  std::vector<uint8_t> packed(owl::slb::kBufferBytes), samples(owl::slb::kBufferBytes);
   for (auto _ : state) {
     rb.name = "clip63";
     rb.packedSegment = packed.data();

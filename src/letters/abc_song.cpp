@@ -10,7 +10,7 @@ namespace owl {
 
 namespace {
 
-const char *const songTitle =
+const char *const kSongTitle =
     "  ABC SONG                                        PRESS  ANY KEY  TO QUIT";
 
 void drawBalloons() {
@@ -36,9 +36,9 @@ void abcSong() {
   auto &st = state();
   const int driver = st.graphicsDriver;
   const bool smallScreen = driver == bgi::CGA || driver == bgi::EGA64;
-  if (st.voiceFlag == 1) openSoundLibrary("abcsong.slb");
+  if (voiceOn()) openSoundLibrary("abcsong.slb");
   bgi::clearviewport();
-  drawActivityFrame(songTitle, 14, 8, 15, 14);
+  drawActivityFrame(kSongTitle, 14, 8, 15, 14);
 
   bgi::setcolor(1);
   const int cx = st.centreX, cy = st.centreY, maxX = st.maxX, maxY = st.maxY;
@@ -74,10 +74,10 @@ void abcSong() {
     bgi::outtextxy(30, 140, "  V W X Y Z");
   }
 
-  if (st.voiceFlag == 1) sayClip("abcsong");
+  if (voiceOn()) sayClip("abcsong");
   platform::discardKeys();  // keys typed during the song do not end it
   platform::readKey();
-  if (st.voiceFlag == 1) closeSoundLibrary();
+  if (voiceOn()) closeSoundLibrary();
   platform::discardKeys();
 }
 

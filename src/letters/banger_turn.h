@@ -4,8 +4,8 @@
 namespace owl {
 
 struct BangerTurn {
-  int turn = 0;    // turn number R, counted from 1
-  int figure = 0;  // figure index P, 0..18
+  int turn = 0;    // turn number, counted from 1
+  int figure = 0;  // figure index, 0..18
 };
 
 BangerTurn &bangerTurn();

@@ -17,12 +17,12 @@ namespace owl {
 namespace {
 
 // Item E shows the same title as item D.
-const char *const findTitle =
+const char *const kFindTitle =
     "  PRESS THE LETTER GAME                               PRESS  Esc  TO EXIT";
-constexpr char NotALetterKey = '*';
+constexpr char kNotALetterKey = '*';
 
-int foundCount = 0;   // F
-int missedCount = 0;  // W
+int foundCount = 0;   // right answers in this visit
+int missedCount = 0;  // wrong answers in this visit
 
 bool hasThirdRow() {
   const int d = state().graphicsDriver;
@@ -35,12 +35,11 @@ int flyLetter(int direction, int letterColour, int sizeBefore) {
   auto &st = state();
   int size = 7, lastSize = sizeBefore;
   for (int i = 1; i <= 5; ++i) {
-    if (st.activityKey == Esc) break;
+    if (st.activityKey == kEsc) break;
     lastSize = size--;
     flashLetter(st.centreX, st.centreY + direction * (i + 15) * i, lastSize, letterColour, i, 15,
                 10, false);
-    if (platform::keyWaiting())
-      st.activityKey = static_cast<char>(platform::upcase(platform::readKey()));
+    if (platform::keyWaiting()) st.activityKey = platform::readUpcasedKey();
   }
   return lastSize;
 }
@@ -63,7 +62,7 @@ void rightAnswer(int letterColour) {
   auto &st = state();
   const int f = ++foundCount;
   const int s = scaledRandom(10) + 1;
-  if (st.voiceFlag == 1 && s <= 10) sayClip(praiseClips[s - 1]);
+  if (voiceOn() && s <= 10) sayClip(praiseClips[s - 1]);
   eraseBigLetter();
   const int size = flyLetter(-1, letterColour, 10);
   const bool herc = st.graphicsDriver == bgi::HERCMONO;
@@ -85,7 +84,7 @@ void wrongAnswer(int letterColour) {
   auto &st = state();
   const int w = ++missedCount;
   const int s = scaledRandom(4) + 1;
-  if (st.activityKey != Esc && st.voiceFlag == 1 && s <= 4) sayClip(retryClips[s - 1]);
+  if (st.activityKey != kEsc && voiceOn() && s <= 4) sayClip(retryClips[s - 1]);
   eraseBigLetter();
   const int size = flyLetter(+1, letterColour, 10);
   const bool herc = st.graphicsDriver == bgi::HERCMONO;
@@ -100,7 +99,7 @@ void wrongAnswer(int letterColour) {
 
 void findTurn(int turn) {
   auto &st = state();
-  const bool voice = st.voiceFlag == 1;
+  const bool voice = voiceOn();
   // The top value gives '[', which is shown, not spoken, and never matched.
   st.currentLetter = static_cast<char>('A' + scaledRandom(26));
   const int letterColour = scaledRandom(7) + 9;
@@ -111,9 +110,9 @@ void findTurn(int turn) {
   if (voice && (turn == 1 || turn == 2 || turn == 5)) sayClip("find");
   platform::discardKeys();  // keys typed during the zoom-in and the prompt are no answers
   if (voice) sayLetter();
-  st.activityKey = static_cast<char>(platform::upcase(platform::readKey()));
+  st.activityKey = platform::readUpcasedKey();
   if (st.activityKey < 'A' || st.activityKey > 'Z') {
-    if (st.activityKey != Esc) st.activityKey = NotALetterKey;
+    if (st.activityKey != kEsc) st.activityKey = kNotALetterKey;
     platform::discardKeys();
   }
   if (st.activityKey == st.currentLetter)
@@ -133,9 +132,9 @@ void findTurn(int turn) {
 
 void findTheLetterGame() {
   auto &st = state();
-  if (st.voiceFlag == 1) openSoundLibrary("alphabet.slb");
+  if (voiceOn()) openSoundLibrary("alphabet.slb");
   bgi::clearviewport();
-  drawActivityFrame(findTitle, 12, 9, 14, 15);
+  drawActivityFrame(kFindTitle, 12, 9, 14, 15);
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
   st.activityKey = 'A';
@@ -143,8 +142,8 @@ void findTheLetterGame() {
   missedCount = 0;
   bgi::setbkcolor(4);
   int turn = 0;
-  while (st.activityKey != Esc) findTurn(++turn);
-  if (st.voiceFlag == 1) closeSoundLibrary();
+  while (st.activityKey != kEsc) findTurn(++turn);
+  if (voiceOn()) closeSoundLibrary();
   platform::discardKeys();
   bgi::clearviewport();
 }

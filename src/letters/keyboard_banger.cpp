@@ -18,14 +18,14 @@ namespace owl {
 
 namespace {
 
-const char *const bangerTitle =
+const char *const kBangerTitle =
     "KEYBOARD BANGER for EARLY WORDS and LETTERS               Press  Esc  to EXIT";
 
 BangerTurn current;
-int &turnNumber = current.turn;     // R
-int &figureIndex = current.figure;  // P
-int pointsDrawn = 0;                // K
-int colour = 0;                     // the current colour; at a turn's start, its background
+int &turnNumber = current.turn;
+int &figureIndex = current.figure;
+int pointsDrawn = 0;
+int colour = 0;  // the current colour; at a turn's start, its background
 
 bool twoColourDisplay() {
   const int d = state().graphicsDriver;
@@ -151,7 +151,7 @@ void runBangerPattern() {
     // ended the last turn does not end this one at once.
     if (run.point == 0 && run.step <= 100 && platform::keyWaiting()) {
       st.activityKey = static_cast<char>(platform::readKey());
-      if (st.activityKey == Esc) abort = true;
+      if (st.activityKey == kEsc) abort = true;
       platform::discardKeys();
     }
     if (platform::keyWaiting()) {
@@ -166,8 +166,7 @@ void runBangerPattern() {
 
 void readClosingKey() {
   auto &st = state();
-  if (platform::keyWaiting())
-    st.activityKey = static_cast<char>(platform::upcase(platform::readKey()));
+  if (platform::keyWaiting()) st.activityKey = platform::readUpcasedKey();
 }
 
 // Growing squares or a sunburst in a new colour. Their loops test for Esc
@@ -182,23 +181,23 @@ void closingFigure() {
   if (choice == 1) {
     bgi::setcolor(colour);
     for (float h = 1; h < maxY; h = h + 1.5f) {
-      if (st.activityKey == Esc) break;
+      if (st.activityKey == kEsc) break;
       rectangleCorners(static_cast<int>(cx + h), static_cast<int>(cy + h), static_cast<int>(cx - h),
                        static_cast<int>(cy - h));
       readClosingKey();
     }
   } else if (choice == 2) {
     bgi::setcolor(colour);
-    for (int h = 0; h < maxX && st.activityKey != Esc; h += 3) {
+    for (int h = 0; h < maxX && st.activityKey != kEsc; h += 3) {
       bgi::line(h, 0, cx, cy);
       readClosingKey();
     }
-    for (int h = 0; h < maxY && st.activityKey != Esc; h += 2) bgi::line(maxX, h, cx, cy);
-    for (int h = maxX; h > 1 && st.activityKey != Esc; h -= 3) {
+    for (int h = 0; h < maxY && st.activityKey != kEsc; h += 2) bgi::line(maxX, h, cx, cy);
+    for (int h = maxX; h > 1 && st.activityKey != kEsc; h -= 3) {
       bgi::line(h, maxY, cx, cy);
       readClosingKey();
     }
-    for (int h = maxY; h > 1 && st.activityKey != Esc; h -= 2) bgi::line(1, h, cx, cy);
+    for (int h = maxY; h > 1 && st.activityKey != kEsc; h -= 2) bgi::line(1, h, cx, cy);
   }
 }
 
@@ -210,7 +209,7 @@ void playBangerTurn() {
   bgi::setviewport(0, 0, st.maxX - 1, st.maxY, 1);
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
-  bgi::outtextxy(st.maxX / 2, 5, bangerTitle);
+  bgi::outtextxy(st.maxX / 2, 5, kBangerTitle);
   // Below the title line, so nothing of the turn can overwrite it.
   bgi::setviewport(1, 9, st.maxX - 1, st.maxY, 1);
 
@@ -223,12 +222,12 @@ void playBangerTurn() {
 
   runBangerPattern();
   pointsDrawn = 0;
-  if (st.activityKey != Esc) {
+  if (st.activityKey != kEsc) {
     showBangerWord();
     platform::delayMs(700);
   }
   closingFigure();
-  if (st.activityKey == Esc) confirmExit();
+  if (st.activityKey == kEsc) confirmExit();
   // An Esc that is the last of these keys ends the activity unasked.
   while (platform::keyWaiting()) st.activityKey = static_cast<char>(platform::readKey());
 }
@@ -261,7 +260,7 @@ void showBangerWord() {
   const Word &w = words[p];
   bgi::bar(st.centreX - w.a, st.centreY - 15, st.centreX + w.b, st.centreY + 10);
   bgi::outtextxy(st.centreX, st.centreY, w.text);
-  if (st.voiceFlag != 1) return;
+  if (!voiceOn()) return;
   const int r = turnNumber;
   auto between = [r](int low, int high) { return low < r && r < high; };
   switch (p) {
@@ -334,10 +333,10 @@ void keyboardBanger() {
   turnNumber = 0;
   figureIndex = 0;
   pointsDrawn = 0;
-  if (st.voiceFlag == 1) openSoundLibrary("banger.slb");
+  if (voiceOn()) openSoundLibrary("banger.slb");
   st.activityKey = 'a';
   colour = scaledRandom(15);
-  while (st.activityKey != Esc) playBangerTurn();
+  while (st.activityKey != kEsc) playBangerTurn();
   // banger.slb stays open: the next library opened replaces it.
   platform::nosound();
   bgi::clearviewport();

@@ -13,16 +13,16 @@ namespace owl {
 
 namespace {
 
-const char *const pressTitle =
+const char *const kPressTitle =
     "  PRESS THE LETTER GAME                               PRESS  Esc  TO EXIT";
-const char *const startPrompt = "PRESS ANY LETTER TO START ";
-const char *const continuePrompt = "PRESS ANY KEY TO CONTINUE";
-const char *const notALetter = "THAT WAS NOT A LETTER ";
-constexpr char NotALetterKey = '*';
+const char *const kStartPrompt = "PRESS ANY LETTER TO START ";
+const char *const kContinuePrompt = "PRESS ANY KEY TO CONTINUE";
+const char *const kNotALetter = "THAT WAS NOT A LETTER ";
+constexpr char kNotALetterKey = '*';
 
 void pressTurn(int turn) {
   auto &st = state();
-  const bool voice = st.voiceFlag == 1;
+  const bool voice = voiceOn();
   st.currentLetter = st.activityKey;
   bgi::setbkcolor(scaledRandom(3) + 4);
   const int letterColour = scaledRandom(4) + 12;
@@ -31,10 +31,10 @@ void pressTurn(int turn) {
   zoomLetterIn(letterColour, false);
   platform::nosound();
   if (voice) sayLetter();
-  if (st.activityKey == NotALetterKey) {
+  if (st.activityKey == kNotALetterKey) {
     bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 2);
     bgi::setcolor(letterColour);
-    bgi::outtextxy(st.centreX, st.maxY - 60, notALetter);
+    bgi::outtextxy(st.centreX, st.maxY - 60, kNotALetter);
     if (voice) {
       sayClip("oops");
       sayClip("tryagain");
@@ -42,29 +42,29 @@ void pressTurn(int turn) {
   }
   bgi::setcolor(14);
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
-  bgi::outtextxy(st.centreX, st.maxY - 40, continuePrompt);
+  bgi::outtextxy(st.centreX, st.maxY - 40, kContinuePrompt);
   // The key is left waiting: the fly-out reads it as the next letter.
   platform::waitForKeyWaiting();
   bgi::setcolor(0);
-  bgi::outtextxy(st.centreX, st.maxY - 40, continuePrompt);
+  bgi::outtextxy(st.centreX, st.maxY - 40, kContinuePrompt);
   eraseBigLetter();
 
   int size = 9;
   for (int i = 1; i <= 9; ++i) {
-    if (st.activityKey == Esc) break;
+    if (st.activityKey == kEsc) break;
     const int z = size--;
     flashLetter(st.centreX + (i + 23) * i, st.centreY, z, letterColour, i, 15, 10, false);
     if (platform::keyWaiting()) {
-      st.activityKey = static_cast<char>(platform::upcase(platform::readKey()));
+      st.activityKey = platform::readUpcasedKey();
       if (st.activityKey < 'A' || st.activityKey > 'Z') {
-        if (st.activityKey != Esc) st.activityKey = NotALetterKey;
+        if (st.activityKey != kEsc) st.activityKey = kNotALetterKey;
         platform::discardKeys();
       }
     }
   }
   if (turn == 30 || turn == 60) praise();
   platform::nosound();
-  if (st.activityKey == Esc) confirmExit();  // 'N' comes back and is the next letter
+  if (st.activityKey == kEsc) confirmExit();  // 'N' comes back and is the next letter
   bgi::clearviewport();
 }
 
@@ -72,20 +72,20 @@ void pressTurn(int turn) {
 
 void pressTheLetterGame() {
   auto &st = state();
-  if (st.voiceFlag == 1) openSoundLibrary("alphabet.slb");
+  if (voiceOn()) openSoundLibrary("alphabet.slb");
   bgi::clearviewport();
-  drawActivityFrame(pressTitle, 14, 8, 15, 14);
+  drawActivityFrame(kPressTitle, 14, 8, 15, 14);
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
   bgi::setcolor(14);
-  bgi::outtextxy(st.centreX, st.centreY, startPrompt);
+  bgi::outtextxy(st.centreX, st.centreY, kStartPrompt);
   // Any first key is taken as it is, even one that is not a letter.
-  st.activityKey = static_cast<char>(platform::upcase(platform::readKey()));
+  st.activityKey = platform::readUpcasedKey();
   bgi::setcolor(0);
-  bgi::outtextxy(st.centreX, st.centreY, startPrompt);
+  bgi::outtextxy(st.centreX, st.centreY, kStartPrompt);
   int turn = 0;
-  while (st.activityKey != Esc) pressTurn(++turn);
-  if (st.voiceFlag == 1) closeSoundLibrary();
+  while (st.activityKey != kEsc) pressTurn(++turn);
+  if (voiceOn()) closeSoundLibrary();
 }
 
 }  // namespace owl

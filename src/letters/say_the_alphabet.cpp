@@ -13,9 +13,9 @@ namespace owl {
 
 namespace {
 
-const char *const alphabetTitle =
+const char *const kAlphabetTitle =
     "  SAY THE LETTER                                      PRESS  Esc  TO EXIT";
-const char *const continuePrompt = "PRESS ANY KEY TO CONTINUE";
+const char *const kContinuePrompt = "PRESS ANY KEY TO CONTINUE";
 
 bool twoColourDisplay() {
   const int d = state().graphicsDriver;
@@ -24,7 +24,7 @@ bool twoColourDisplay() {
 
 void presentLetter() {
   auto &st = state();
-  drawActivityFrame(alphabetTitle, 14, 8, 15, 14);
+  drawActivityFrame(kAlphabetTitle, 14, 8, 15, 14);
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
   bgi::setbkcolor(scaledRandom(3));
@@ -33,35 +33,33 @@ void presentLetter() {
 
   zoomLetterIn(letterColour, true);
   platform::nosound();
-  const bool voice = st.voiceFlag == 1;
-  if (voice && st.activityKey != Esc) sayLetter();
+  const bool voice = voiceOn();
+  if (voice && st.activityKey != kEsc) sayLetter();
 
   bgi::setcolor(14);
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
-  bgi::outtextxy(st.centreX, st.maxY - 40, continuePrompt);
-  if (st.activityKey != Esc)
-    st.activityKey = static_cast<char>(platform::upcase(platform::readKey()));
+  bgi::outtextxy(st.centreX, st.maxY - 40, kContinuePrompt);
+  if (st.activityKey != kEsc) st.activityKey = platform::readUpcasedKey();
   bgi::setcolor(0);
-  bgi::outtextxy(st.centreX, st.maxY - 40, continuePrompt);
+  bgi::outtextxy(st.centreX, st.maxY - 40, kContinuePrompt);
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 10);
-  if (voice && st.activityKey != Esc) sayLetter();
-  if (st.activityKey != Esc) eraseBigLetter();
+  if (voice && st.activityKey != kEsc) sayLetter();
+  if (st.activityKey != kEsc) eraseBigLetter();
 
   for (int s = 9; s >= 1; --s) {
-    if (st.activityKey == Esc) break;
+    if (st.activityKey == kEsc) break;
     flashLetter((s + 23) * s, st.centreY, s, letterColour, s, 15, 10, false);
-    if (platform::keyWaiting())
-      st.activityKey = static_cast<char>(platform::upcase(platform::readKey()));
+    if (platform::keyWaiting()) st.activityKey = platform::readUpcasedKey();
   }
   platform::nosound();
-  if (st.activityKey != Esc) letterKaleidoscope();
+  if (st.activityKey != kEsc) letterKaleidoscope();
 
   ++st.currentLetter;
   if (st.currentLetter > 'Z') {
     st.currentLetter = 'A';
     praise();  // the alphabet came round
   }
-  if (st.activityKey == Esc) confirmExit();
+  if (st.activityKey == kEsc) confirmExit();
   bgi::clearviewport();
 }
 
@@ -99,12 +97,12 @@ void letterKaleidoscope() {
 
 void sayTheAlphabet() {
   auto &st = state();
-  if (st.voiceFlag == 1) openSoundLibrary("ALPHABET.slb");
+  if (voiceOn()) openSoundLibrary("ALPHABET.slb");
   bgi::clearviewport();
   st.activityKey = 'A';
   st.currentLetter = 'A';
-  while (st.activityKey != Esc) presentLetter();
-  if (st.voiceFlag == 1) closeSoundLibrary();
+  while (st.activityKey != kEsc) presentLetter();
+  if (voiceOn()) closeSoundLibrary();
 }
 
 }  // namespace owl

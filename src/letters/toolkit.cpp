@@ -19,10 +19,6 @@ namespace {
 // Where the last big letter was drawn; erasing draws it again there.
 int eraseX = 0, eraseY = 0;
 
-bool voiceOn() {
-  return state().voiceFlag == 1;
-}
-
 // The one-character text of a letter code. Code 0 gives the empty text, so
 // nothing is drawn for it, as a C string of that character would be.
 void letterText(char c, char text[2]) {
@@ -74,10 +70,9 @@ void zoomLetterIn(int colour, bool pollKeys) {
   platform::host().logEvent(
       "letter", "\"code\":" + std::to_string(static_cast<unsigned char>(st.currentLetter)));
   for (int s = 1; s <= 10; ++s) {
-    if (pollKeys && st.activityKey == Esc) break;
+    if (pollKeys && st.activityKey == kEsc) break;
     flashLetter((s + 22) * s, st.centreY, s, colour, s, 20, 15, s == 10);
-    if (pollKeys && platform::keyWaiting())
-      st.activityKey = static_cast<char>(platform::upcase(platform::readKey()));
+    if (pollKeys && platform::keyWaiting()) st.activityKey = platform::readUpcasedKey();
   }
 }
 

@@ -28,21 +28,21 @@ void drawActivityFrame(const char *title, int ruleColour, int lowerRightColour, 
 // The mirror pattern: points wander about the screen centre and a figure is
 // drawn at the four mirror images of each position.
 
-// The counters of a running pattern. A figure may change pointCount (N) and
-// stepLimit (L); the loops test them again at every turn round.
+// The counters of a running pattern. A figure may change pointCount and
+// stepLimit; the loops test them again at every turn round.
 struct MirrorRun {
-  int rule = 0;        // movement rule M, 0..5
-  int pointCount = 0;  // N
-  int stepLimit = 0;   // L
-  float point = 0;     // I: whole numbers held in single precision
-  float step = 0;      // J
-  int colour = 0;      // the colour chosen for the current point
+  int rule = 0;        // movement rule, 0..5
+  int pointCount = 0;  // points in the run
+  int stepLimit = 0;   // steps per point
+  float point = 0;     // point and step: whole numbers held in single precision
+  float step = 0;
+  int colour = 0;  // the colour chosen for the current point
 };
 
 struct MirrorPatternParams {
-  std::function<int()> choosePointCount;   // N, drawn right after M
+  std::function<int()> choosePointCount;   // drawn right after the rule
   std::function<int()> choosePointColour;  // once per point, before its start position
-  int firstStepLimit = 100;                // L0
+  int firstStepLimit = 100;                // stepLimit at each point's start
   // Asked at every step before drawing; true ends the run once this step has
   // been drawn and moved.
   std::function<bool(const MirrorRun &)> keyRule;

@@ -38,7 +38,7 @@ std::string join(const std::string &dir, const std::string &name) {
 int findIgnoringCase(const std::string &dir, const std::string &component, std::string *found) {
   DIR *d = opendir(dir.c_str());
   if (!d)
-    return errno == ENOENT || errno == ENOTDIR ? doserr::PathNotFound : dosErrorFromErrno(errno);
+    return errno == ENOENT || errno == ENOTDIR ? doserr::kPathNotFound : dosErrorFromErrno(errno);
   bool any = false;
   while (const dirent *e = readdir(d)) {
     const std::string_view name = e->d_name;
@@ -48,7 +48,7 @@ int findIgnoringCase(const std::string &dir, const std::string &component, std::
     }
   }
   closedir(d);
-  return any ? 0 : doserr::FileNotFound;
+  return any ? 0 : doserr::kFileNotFound;
 }
 
 }  // namespace
@@ -63,22 +63,22 @@ const std::string &dataDir() {
 int dosErrorFromErrno(int err) {
   switch (err) {
     case ENOENT:
-      return doserr::FileNotFound;
+      return doserr::kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-      return doserr::PathNotFound;
+      return doserr::kPathNotFound;
     case EMFILE:
     case ENFILE:
-      return doserr::TooManyOpenFiles;
+      return doserr::kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-      return doserr::AccessDenied;
+      return doserr::kAccessDenied;
     case EBADF:
-      return doserr::InvalidHandle;
+      return doserr::kInvalidHandle;
     case ENOMEM:
       return 8;  // insufficient memory
     case ENXIO:
@@ -92,7 +92,7 @@ int dosErrorFromErrno(int err) {
 }
 
 int resolveDosPath(const char *name, std::string *path) {
-  if (!name || !*name) return doserr::FileNotFound;
+  if (!name || !*name) return doserr::kFileNotFound;
   std::string rest(name);
   for (char &c : rest)
     if (c == '\\') c = '/';  // DOS separators too
@@ -105,7 +105,7 @@ int resolveDosPath(const char *name, std::string *path) {
     if (!part.empty() && part != ".") components.push_back(part);
     at = end + 1;
   }
-  if (components.empty()) return doserr::FileNotFound;
+  if (components.empty()) return doserr::kFileNotFound;
 
   std::string current = rest[0] == '/' ? "/" : dataDir();
   for (size_t i = 0; i < components.size(); ++i) {
@@ -115,15 +115,15 @@ int resolveDosPath(const char *name, std::string *path) {
     if (stat(next.c_str(), &st) != 0) {
       if (errno != ENOENT) return dosErrorFromErrno(errno);
       std::string found;
-      const int e = components[i] == ".." ? doserr::FileNotFound
+      const int e = components[i] == ".." ? doserr::kFileNotFound
                                           : findIgnoringCase(current, components[i], &found);
-      if (e == doserr::FileNotFound) return last ? doserr::FileNotFound : doserr::PathNotFound;
+      if (e == doserr::kFileNotFound) return last ? doserr::kFileNotFound : doserr::kPathNotFound;
       if (e) return e;
       next = join(current, found);
       if (stat(next.c_str(), &st) != 0)
-        return last ? dosErrorFromErrno(errno) : doserr::PathNotFound;
+        return last ? dosErrorFromErrno(errno) : doserr::kPathNotFound;
     }
-    if (!last && !S_ISDIR(st.st_mode)) return doserr::PathNotFound;
+    if (!last && !S_ISDIR(st.st_mode)) return doserr::kPathNotFound;
     current = next;
   }
   *path = current;
@@ -136,7 +136,7 @@ int dosFindFirst(const char *name) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return dosErrorFromErrno(errno);
   // A search for normal files passes over directories and devices.
-  return S_ISREG(st.st_mode) ? 0 : doserr::NoMoreFiles;
+  return S_ISREG(st.st_mode) ? 0 : doserr::kNoMoreFiles;
 }
 
 int dosOpen(const char *name, DosAccess access, int *handle) {
@@ -147,7 +147,7 @@ int dosOpen(const char *name, DosAccess access, int *handle) {
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // DOS never opens a directory as a file
     close(fd);
-    return doserr::AccessDenied;
+    return doserr::kAccessDenied;
   }
   *handle = fd;
   return 0;

@@ -11,8 +11,8 @@
 namespace platform {
 
 namespace doserr {
-constexpr int FileNotFound = 2, PathNotFound = 3, TooManyOpenFiles = 4, AccessDenied = 5,
-              InvalidHandle = 6, NoMoreFiles = 18;
+constexpr int kFileNotFound = 2, kPathNotFound = 3, kTooManyOpenFiles = 4, kAccessDenied = 5,
+              kInvalidHandle = 6, kNoMoreFiles = 18;
 }
 
 // The folder that bare names are looked up in (set from --data, or the data

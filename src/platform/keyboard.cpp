@@ -36,8 +36,8 @@ bool somethingWaiting() {
 }  // namespace
 
 bool TypeAhead::push(KeyStroke k) {
-  if (count_ == capacity) return false;
-  keys_[(head_ + count_) % capacity] = k;
+  if (count_ == kCapacity) return false;
+  keys_[(head_ + count_) % kCapacity] = k;
   ++count_;
   return true;
 }
@@ -49,7 +49,7 @@ bool TypeAhead::empty() const {
 KeyStroke TypeAhead::pop() {
   if (count_ == 0) return {};
   KeyStroke k = keys_[head_];
-  head_ = (head_ + 1) % capacity;
+  head_ = (head_ + 1) % kCapacity;
   --count_;
   return k;
 }
@@ -111,6 +111,10 @@ void discardKeys() {
 
 int upcase(int c) {
   return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+}
+
+char readUpcasedKey() {
+  return static_cast<char>(upcase(readKey()));
 }
 
 }  // namespace platform

@@ -17,7 +17,7 @@ struct KeyStroke {
 // (which reads). Holds 15 keys as on a PC; further keys are dropped.
 class TypeAhead {
  public:
-  static constexpr int capacity = 15;
+  static constexpr int kCapacity = 15;
   bool push(KeyStroke k);  // false when the buffer was full and k was dropped
   bool empty() const;
   KeyStroke pop();
@@ -25,7 +25,7 @@ class TypeAhead {
   int size() const { return count_; }
 
  private:
-  KeyStroke keys_[capacity] = {};
+  KeyStroke keys_[kCapacity] = {};
   int head_ = 0;
   int count_ = 0;
 };
@@ -42,14 +42,16 @@ void waitForKeyWaiting();
 void discardKeys();
 // 'a'..'z' to 'A'..'Z', everything else unchanged.
 int upcase(int c);
+// readKey folded by upcase, as the menu and the activities store it.
+char readUpcasedKey();
 
 // Scan codes of the keys a script or the window host can name.
 namespace scan {
-constexpr uint8_t Esc = 0x01, Enter = 0x1C, Backspace = 0x0E, Tab = 0x0F, Space = 0x39;
-constexpr uint8_t F1 = 0x3B;  // F1..F10 are 0x3B..0x44
-constexpr uint8_t F11 = 0x85, F12 = 0x86;
-constexpr uint8_t Home = 0x47, Up = 0x48, PgUp = 0x49, Left = 0x4B, Right = 0x4D, End = 0x4F,
-                  Down = 0x50, PgDn = 0x51, Insert = 0x52, Delete = 0x53;
+constexpr uint8_t kEsc = 0x01, kEnter = 0x1C, kBackspace = 0x0E, kTab = 0x0F, kSpace = 0x39;
+constexpr uint8_t kF1 = 0x3B;  // F1..F10 are 0x3B..0x44
+constexpr uint8_t kF11 = 0x85, kF12 = 0x86;
+constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D, kEnd = 0x4F,
+                  kDown = 0x50, kPgDn = 0x51, kInsert = 0x52, kDelete = 0x53;
 }  // namespace scan
 
 }  // namespace platform

@@ -15,18 +15,18 @@ namespace {
 
 // The speaker is driven one tick at a time, at the rate the timer ran during
 // speech: 72 timer clocks per tick.
-constexpr int64_t timerClockHz = 1193182;
-constexpr int64_t clocksPerTick = 72;
+constexpr int64_t kTimerClockHz = 1193182;
+constexpr int64_t kClocksPerTick = 72;
 
 // Ticks that have begun by time tUs.
 int64_t ticksAt(int64_t tUs) {
-  return tUs <= 0 ? 0 : tUs * timerClockHz / (clocksPerTick * 1000000);
+  return tUs <= 0 ? 0 : tUs * kTimerClockHz / (kClocksPerTick * 1000000);
 }
 
 // Output gain. The filter can swing a little past +/-2 on the edges of a slow
 // full-scale square wave (high-pass step plus the low-pass overshoot), so one
 // unit of level maps to 0.4 of full scale: loud enough, never clipped.
-constexpr double outputGain = 0.4 * 32767.0;
+constexpr double kOutputGain = 0.4 * 32767.0;
 
 // The resampler works in blocks; rendering keeps this much sound in hand so
 // that every render can return exactly the samples up to its time. Sound
@@ -41,12 +41,12 @@ int64_t outputDelayUs(int rateHz) {
 // 2 ms, raised cosine). Our clips begin and end on the 1010 pattern, which the
 // filter's zero at half the tick rate silences once it runs; its first and last
 // bits alone would still give a faint tick against the silent speaker.
-constexpr int fadeTicks = 32;
+constexpr int kFadeTicks = 32;
 
 // Timer channel 2 in square-wave mode: the divisor the PC would load for hz,
 // and the output high for the first (d + 1) / 2 clocks of every d.
 int64_t toneDivisor(int hz) {
-  int64_t d = (timerClockHz - 1) / hz;
+  int64_t d = (kTimerClockHz - 1) / hz;
   if (d == 0) d = 65536;  // a zero reload counts 65,536
   return std::max<int64_t>(d, 2);
 }
@@ -90,7 +90,7 @@ struct SoundGenerator::Impl {
   static constexpr int kSettleTicks = 64;
   int quietTicks = 0;  // ticks of silence with the output below kSettledLevel
 
-  double fade[fadeTicks];
+  double fade[kFadeTicks];
   std::vector<float> tickBuffer;
   std::vector<float> outBuffer;
 
@@ -105,11 +105,11 @@ struct SoundGenerator::Impl {
     soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
     runtime.log2_min_dft_size = 8;
     runtime.log2_large_dft_size = 8;
-    resampler = soxr_create(speechTickRateHz, rate, 1, &error, &io, &quality, &runtime);
+    resampler = soxr_create(kSpeechTickRateHz, rate, 1, &error, &io, &quality, &runtime);
     if (error) resampler = nullptr;  // rendered as silence
     delaySamples = outputDelayUs(rate) * rate / 1000000;
-    for (int i = 0; i < fadeTicks; ++i)
-      fade[i] = 0.5 - 0.5 * std::cos(M_PI * (i + 0.5) / fadeTicks);
+    for (int i = 0; i < kFadeTicks; ++i)
+      fade[i] = 0.5 - 0.5 * std::cos(M_PI * (i + 0.5) / kFadeTicks);
   }
 
   ~Impl() {
@@ -145,15 +145,15 @@ struct SoundGenerator::Impl {
     switch (state) {
       case Event::Tone: {
         const int64_t high =
-            highClocks(toneClock + clocksPerTick, divisor) - highClocks(toneClock, divisor);
-        toneClock = (toneClock + clocksPerTick) % divisor;
-        return double(2 * high - clocksPerTick) / double(clocksPerTick);
+            highClocks(toneClock + kClocksPerTick, divisor) - highClocks(toneClock, divisor);
+        toneClock = (toneClock + kClocksPerTick) % divisor;
+        return double(2 * high - kClocksPerTick) / double(kClocksPerTick);
       }
       case Event::Levels: {
         const bool set = bits[bitIndex / 8] & (0x80 >> (bitIndex % 8));
         const size_t total = bits.size() * 8;
         const size_t edge = std::min(bitIndex, total - 1 - bitIndex);
-        const double gain = edge < fadeTicks ? fade[edge] : 1.0;
+        const double gain = edge < kFadeTicks ? fade[edge] : 1.0;
         if (++bitIndex == total) {
           state = Event::Off;
           bits.clear();
@@ -193,7 +193,7 @@ struct SoundGenerator::Impl {
         const double level = nextLevel();
         const double y = filter.step(level);
         settle(level, y);
-        tickBuffer[size_t(i)] = float(y * outputGain);
+        tickBuffer[size_t(i)] = float(y * kOutputGain);
       }
       ticksDone += chunk;
       resample(tickBuffer.data(), size_t(chunk));

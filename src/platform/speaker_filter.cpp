@@ -5,13 +5,13 @@
 namespace platform {
 
 namespace {
-constexpr double lowPassHz = 3500.0;
-constexpr double highPassHz = 120.0;
+constexpr double kLowPassHz = 3500.0;
+constexpr double kHighPassHz = 120.0;
 }  // namespace
 
 SpeakerFilter::SpeakerFilter(double rateHz) {
   // Bilinear-transform Butterworth low-pass, Q = 1/sqrt(2).
-  const double k = std::tan(M_PI * lowPassHz / rateHz);
+  const double k = std::tan(M_PI * kLowPassHz / rateHz);
   const double q = 1.0 / std::sqrt(2.0);
   const double norm = 1.0 / (1.0 + k / q + k * k);
   b0_ = k * k * norm;
@@ -20,7 +20,7 @@ SpeakerFilter::SpeakerFilter(double rateHz) {
   a1_ = 2.0 * (k * k - 1.0) * norm;
   a2_ = (1.0 - k / q + k * k) * norm;
   // One-pole high-pass: y[n] = a * (y[n-1] + x[n] - x[n-1]).
-  const double rc = 1.0 / (2.0 * M_PI * highPassHz);
+  const double rc = 1.0 / (2.0 * M_PI * kHighPassHz);
   const double dt = 1.0 / rateHz;
   hpA_ = rc / (rc + dt);
 }

@@ -7,11 +7,11 @@
 
 namespace platform {
 
-constexpr double speechTickRateHz = 1193182.0 / 72.0;  // about 16,571.97
+constexpr double kSpeechTickRateHz = 1193182.0 / 72.0;  // about 16,571.97
 
 class SpeakerFilter {
  public:
-  explicit SpeakerFilter(double rateHz = speechTickRateHz);
+  explicit SpeakerFilter(double rateHz = kSpeechTickRateHz);
   // One input level (-1 .. 1) in, one filtered sample out.
   double step(double level);
   void reset();

@@ -9,7 +9,7 @@ namespace {
 // The one dispatch table. The menu screen draws its own labels (shell/menu);
 // a new activity plugs in here and nowhere else. Items without an activity
 // yet are acknowledged ("THANKYOU") and the menu comes back.
-const MenuItem items[] = {
+const MenuItem kItems[] = {
     {'A', "Keyboard banger", keyboardBanger},
     {'B', "ABC song", abcSong},
     {'C', "Say the alphabet", sayTheAlphabet},
@@ -25,11 +25,11 @@ const MenuItem items[] = {
 }  // namespace
 
 const MenuItem *menuItems() {
-  return items;
+  return kItems;
 }
 
 void runMenuItem(char key) {
-  for (const MenuItem *item = items; item->key; ++item)
+  for (const MenuItem *item = kItems; item->key; ++item)
     if (item->key == key && item->activity) item->activity();
 }
 

@@ -47,8 +47,8 @@ bool initGraphics() {
 
 void menuLoop() {
   SharedState &st = state();
-  while (st.menuKey != Esc) {
-    st.menuKey = static_cast<char>(platform::upcase(platform::readKey()));
+  while (st.menuKey != kEsc) {
+    st.menuKey = platform::readUpcasedKey();
     // Ctrl-A (code 1) is not a menu letter: it gets the prompt like any other key.
     if (st.menuKey >= 'A' && st.menuKey <= 'I') {
       selectItem(st.menuKey - 'A');
@@ -56,12 +56,12 @@ void menuLoop() {
     }
     if (st.menuKey >= 'A' && st.menuKey <= 'I') {
       drawMenu();
-    } else if (st.menuKey != Esc) {
-      if (st.voiceFlag == 1) openSoundLibrary("banger.slb");
-      if (st.voiceFlag == 1) sayClip("menuletter");
-      if (st.voiceFlag == 1) closeSoundLibrary();
+    } else if (st.menuKey != kEsc) {
+      if (voiceOn()) openSoundLibrary("banger.slb");
+      if (voiceOn()) sayClip("menuletter");
+      if (voiceOn()) closeSoundLibrary();
     }
-    if (st.menuKey == Esc) confirmExit();
+    if (st.menuKey == kEsc) confirmExit();
     platform::discardKeys();
   }
 }
@@ -114,7 +114,6 @@ bool startUp() {
 }  // namespace
 
 int runProgram() {
-  SharedState &st = state();
   if (bgi::registerfarbgidriver(bgi::CGA_driver_far) < 0 ||
       bgi::registerfarbgidriver(bgi::EGAVGA_driver_far) < 0 ||
       bgi::registerfarbgidriver(bgi::Herc_driver_far) < 0 ||
@@ -128,9 +127,9 @@ int runProgram() {
     if (!startUp()) return 1;
     platform::discardKeys();
     drawMenu();
-    if (st.voiceFlag == 1) openSoundLibrary("banger.slb");
-    if (st.voiceFlag == 1) sayClip("ttwelcome");
-    if (st.voiceFlag == 1) closeSoundLibrary();
+    if (voiceOn()) openSoundLibrary("banger.slb");
+    if (voiceOn()) sayClip("ttwelcome");
+    if (voiceOn()) closeSoundLibrary();
     menuLoop();
     leaveProgram(true);
   } catch (const platform::QuitRequest &) {

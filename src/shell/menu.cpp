@@ -25,9 +25,9 @@ MenuEntry table[] = {
     {nullptr},
 };
 
-const char title[] = "HAPPY OWL for the ALPHABET and EARLY WORDS      Vers 2.0";
-const char heading[] = "M A I N   M E N U            AGE GROUPE ";
-const char prompt[] = "PLEASE ENTER A MENU LETTER (A-I) ?";
+const char kTitle[] = "HAPPY OWL for the ALPHABET and EARLY WORDS      Vers 2.0";
+const char kHeading[] = "M A I N   M E N U            AGE GROUPE ";
+const char kPrompt[] = "PLEASE ENTER A MENU LETTER (A-I) ?";
 
 // The values in which the three layouts differ.
 struct Layout {
@@ -43,20 +43,20 @@ struct Layout {
   } panels[3];
 };
 
-const Layout colourLayout = {
+const Layout kColourLayout = {
     7,  0,  25,   5,    1, 12, 35,
     20, 26, 28.0, 48.0, 7, 4,  {{40, 120, 0, 10}, {130, 225, 4, 15}, {235, 335, 1, 14}}};
-const Layout herculesLayout = {
+const Layout kHerculesLayout = {
     0,  15, 25,   5,    15, 12, 35,
     20, 26, 28.0, 48.0, 0,  15, {{40, 120, 0, 15}, {130, 225, 0, 15}, {235, 335, 0, 15}}};
-const Layout shortLayout = {
+const Layout kShortLayout = {
     0,  15, 20,   3,    15, 10, 25,
     15, 20, 14.0, 35.0, 0,  15, {{40, 120, 0, 15}, {130, 175, 0, 15}, {0, 0, 0, 0}}};
 
 // What the panels say: a word for the child at the top, the two keys a
 // parent needs below. Lines stand 11 pixels apart; the short layout's
 // second panel has room for three, so the parents' panel says it in three.
-const char *const panelText[3][6] = {
+const char *const kPanelText[3][6] = {
     {"Hello, little owl!", "", "Press a letter", "to pick a game.", "", nullptr},
     {"For parents:", "Esc leaves a game.", "I: voice and help.", nullptr, nullptr, nullptr},
     {"Letters, words,", "songs and pictures", "to see, hear and", "play with.", nullptr, nullptr},
@@ -74,9 +74,9 @@ void drawPanels(const Layout &layout) {
     bgi::setcolor(panel.text);
     const int textLeft = left + (p == 0 ? 10 : 5);
     int y = panel.top + 10;
-    for (int line = 0; panelText[p][line]; ++line, y += 11) {
+    for (int line = 0; kPanelText[p][line]; ++line, y += 11) {
       if (y + 8 > panel.bottom - 3) break;  // keep inside the frame
-      bgi::outtextxy(textLeft, y, panelText[p][line]);
+      bgi::outtextxy(textLeft, y, kPanelText[p][line]);
     }
   }
 }
@@ -95,9 +95,9 @@ void drawLayout(const Layout &layout) {
   const int f = layout.frameInset;
   bevel3(f, f, st.maxX - f, st.maxY - f, 8, 15);
   bgi::setcolor(layout.headingColour);
-  bgi::outtextxy((st.maxX - bgi::textwidth(title)) / 2, layout.titleTop, title);
-  bgi::outtextxy(40, layout.headingTop, heading);
-  bgi::outtextxy(40, st.maxY - layout.promptFromBottom, prompt);
+  bgi::outtextxy((st.maxX - bgi::textwidth(kTitle)) / 2, layout.titleTop, kTitle);
+  bgi::outtextxy(40, layout.headingTop, kHeading);
+  bgi::outtextxy(40, st.maxY - layout.promptFromBottom, kPrompt);
   for (int i = 0; table[i].text; ++i) {
     table[i].x = layout.entryLeft;
     table[i].y = static_cast<int>(std::trunc(i * layout.entryPitch + layout.firstEntryTop));
@@ -117,22 +117,21 @@ void drawMenu() {
   const int driver = st.graphicsDriver, mode = st.graphicsMode;
   // Four tests one after another; at most one holds. A driver other than
   // CGA, EGA64 and HERCMONO in mode 0 gets no layout.
-  if (driver == bgi::CGA) drawLayout(shortLayout);
-  if (driver == bgi::EGA64 && mode == 0) drawLayout(shortLayout);
-  if (driver == bgi::HERCMONO) drawLayout(herculesLayout);
-  if (driver != bgi::HERCMONO && mode != 0 && driver != bgi::CGA) drawLayout(colourLayout);
+  if (driver == bgi::CGA) drawLayout(kShortLayout);
+  if (driver == bgi::EGA64 && mode == 0) drawLayout(kShortLayout);
+  if (driver == bgi::HERCMONO) drawLayout(kHerculesLayout);
+  if (driver != bgi::HERCMONO && mode != 0 && driver != bgi::CGA) drawLayout(kColourLayout);
 }
 
-void selectItem(double itemNumber) {
-  SharedState &st = state();
-  const int item = static_cast<int>(itemNumber);
-  const MenuEntry &entry = table[item];
+void selectItem(int itemNumber) {
+  const SharedState &st = state();
+  const MenuEntry &entry = table[itemNumber];
   framedLabel(entry.x, entry.y, entry.text, 0, 10, 15, 8);
   if (st.graphicsDriver == bgi::HERCMONO || st.graphicsDriver == bgi::CGA)
     framedLabel(entry.x, entry.y, entry.text, 15, 0, 15, 15);
-  if (st.voiceFlag == 1) openSoundLibrary("banger.slb");
-  if (st.voiceFlag == 1 && item != 9) sayClip("THANKYOU");
-  if (st.voiceFlag == 1) closeSoundLibrary();
+  if (voiceOn()) openSoundLibrary("banger.slb");
+  if (voiceOn() && itemNumber != 9) sayClip("THANKYOU");
+  if (voiceOn()) closeSoundLibrary();
 }
 
 }  // namespace owl

@@ -6,7 +6,7 @@ namespace owl {
 void drawMenu();
 // Shows entry itemNumber (0..9) pressed; with the voice on says "THANKYOU"
 // (not for the exit entry, 9).
-void selectItem(double itemNumber);
+void selectItem(int itemNumber);
 
 struct MenuEntry {
   const char *text;

@@ -10,10 +10,10 @@
 namespace owl {
 
 namespace {
-const char wayToGo[] = "WAY TO GO";
-const char question[] = "WOULD YOU LIKE TO EXIT ? Y/N";
-const char keyboardHint[] = "Press Ctrl & R to RESET KEYBOARD";
-constexpr int CtrlY = 25;
+const char kWayToGo[] = "WAY TO GO";
+const char kQuestion[] = "WOULD YOU LIKE TO EXIT ? Y/N";
+const char kKeyboardHint[] = "Press Ctrl & R to RESET KEYBOARD";
+constexpr int kCtrlY = 25;
 }  // namespace
 
 void praise() {
@@ -21,7 +21,7 @@ void praise() {
   // 51 ellipses, each drawn over the larger one before it, with a tone that
   // rises 100 Hz a step (the first request, 0 Hz, is ignored by the speaker).
   for (int n = 50; n >= 0; --n) {
-    if (st.voiceFlag == 1) platform::sound(5000 - 100 * n);
+    if (voiceOn()) platform::sound(5000 - 100 * n);
     bgi::setcolor(0);
     bgi::setfillstyle(bgi::SOLID_FILL, n);
     bgi::fillellipse(st.centreX, st.centreY, 9 * n, 5 * n);
@@ -29,16 +29,16 @@ void praise() {
   platform::nosound();
   platform::delayMs(1000);
   bgi::setcolor(15);
-  bgi::outtextxy(st.centreX, st.centreY, wayToGo);
-  if (st.voiceFlag == 1) sayClip("waytogo");
+  bgi::outtextxy(st.centreX, st.centreY, kWayToGo);
+  if (voiceOn()) sayClip("waytogo");
   platform::delayMs(2000);
   bgi::clearviewport();
   bgi::setbkcolor(1);
   bgi::setcolor(15);
-  bgi::outtextxy(st.centreX, st.centreY, wayToGo);
+  bgi::outtextxy(st.centreX, st.centreY, kWayToGo);
   platform::delayMs(500);
   bgi::setcolor(0);
-  bgi::outtextxy(st.centreX, st.centreY, wayToGo);
+  bgi::outtextxy(st.centreX, st.centreY, kWayToGo);
 }
 
 void confirmExit() {
@@ -59,20 +59,20 @@ void confirmExit() {
   bgi::bar(cx - 140, cy - 15, cx + 140, cy + 10);
   bgi::setcolor(15);
   bgi::rectangle(cx - 137, cy - 13, cx + 137, cy + 8);
-  bgi::outtextxy(cx, cy, question);
+  bgi::outtextxy(cx, cy, kQuestion);
 
-  const int answer = platform::upcase(platform::readKey());
+  const int answer = platform::readUpcasedKey();
   if (answer != 'Y') {
     st.menuKey = 'A';
     st.activityKey = 'N';
   }
-  if (answer == CtrlY) {
+  if (answer == kCtrlY) {
     bgi::setcolor(boxColour);
-    bgi::outtextxy(cx, cy, question);
+    bgi::outtextxy(cx, cy, kQuestion);
     bgi::setcolor(15);
-    bgi::outtextxy(cx, cy, keyboardHint);
+    bgi::outtextxy(cx, cy, kKeyboardHint);
     platform::readKey();  // any key continues
-    st.activityKey = Esc;
+    st.activityKey = kEsc;
     st.menuKey = 'A';
   }
 

@@ -48,7 +48,7 @@ void framedLabel(int x, int y, const char *text, int fillColour, int textColour,
   bgi::outtextxy(x + 6, y + 6, text);
 }
 
-int printAt(const int &x, const int &y, const char *format, ...) {
+int printAt(int x, int y, const char *format, ...) {
   // The buffer holds 139 characters; a longer result is cut there rather
   // than written past the end.
   char buffer[140];

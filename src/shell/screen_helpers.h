@@ -11,6 +11,6 @@ void framedLabel(int x, int y, const char *text, int fillColour, int textColour,
                  int lowerRightColour, int upperLeftColour);
 // Formats into a 140-character buffer and draws it at (x, y); returns the
 // number of characters produced.
-int printAt(const int &x, const int &y, const char *format, ...);
+int printAt(int x, int y, const char *format, ...);
 
 }  // namespace owl

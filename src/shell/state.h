@@ -20,6 +20,11 @@ struct SharedState {
 
 SharedState &state();
 
-constexpr char Esc = 27;
+// Speech and speaker tones happen exactly when the voice flag holds 1.
+inline bool voiceOn() {
+  return state().voiceFlag == 1;
+}
+
+constexpr char kEsc = 27;
 
 }  // namespace owl

@@ -19,10 +19,10 @@ namespace owl {
 
 namespace {
 
-constexpr int noLibrary = -1;
-constexpr size_t nameBufferBytes = 65;  // 64 characters and the terminator
-constexpr size_t windowBytes = 4000;
-constexpr size_t refillBytes = 2000;
+constexpr int kNoLibrary = -1;
+constexpr size_t kNameBufferBytes = 65;  // 64 characters and the terminator
+constexpr size_t kWindowBytes = 4000;
+constexpr size_t kRefillBytes = 2000;
 
 // The directory window: the part of the directory read so far that has not
 // been examined yet, topped up 2,000 bytes at a time.
@@ -33,7 +33,7 @@ class DirectoryWindow {
     handle_ = handle;
     begin_ = end_ = 0;
     if (platform::dosSeek(handle, position) != 0) return false;
-    return readMore(windowBytes);
+    return readMore(kWindowBytes);
   }
 
   // Refill rule: when fewer than need bytes are left unexamined, move them to
@@ -44,7 +44,7 @@ class DirectoryWindow {
     std::memmove(bytes_, bytes_ + begin_, available());
     end_ = available();
     begin_ = 0;
-    return readMore(refillBytes);
+    return readMore(kRefillBytes);
   }
 
   size_t available() const { return end_ - begin_; }
@@ -58,7 +58,7 @@ class DirectoryWindow {
  private:
   bool readMore(size_t want) {
     uint32_t got = 0;
-    const size_t room = windowBytes - end_;
+    const size_t room = kWindowBytes - end_;
     if (platform::dosRead(handle_, bytes_ + end_, uint32_t(want < room ? want : room), &got) != 0)
       return false;
     end_ += got;
@@ -66,7 +66,7 @@ class DirectoryWindow {
   }
 
   int handle_ = -1;
-  uint8_t bytes_[windowBytes];
+  uint8_t bytes_[kWindowBytes];
   size_t begin_ = 0, end_ = 0;
 };
 
@@ -79,11 +79,11 @@ struct RecordHead {
 
 // The engine's own static area.
 struct Engine {
-  int handle = noLibrary;
+  int handle = kNoLibrary;
   uint32_t directoryPosition = 0;
-  char keptFileName[nameBufferBytes] = {};
-  char nameBuffer[nameBufferBytes] = {};
-  char requestedName[slb::maxNameChars] = {};
+  char keptFileName[kNameBufferBytes] = {};
+  char nameBuffer[kNameBufferBytes] = {};
+  char requestedName[slb::kMaxNameChars] = {};
   size_t requestedLength = 0;
   DirectoryWindow window;
   RecordHead record;
@@ -93,40 +93,40 @@ Engine engine;
 SpeechRequestBlock requestBlock;
 
 int16_t closeLibrary() {
-  if (engine.handle == noLibrary) return slbResult::Ok;
+  if (engine.handle == kNoLibrary) return slbResult::kOk;
   const int e = platform::dosClose(engine.handle);
-  engine.handle = noLibrary;  // gone even if the close failed
-  return e ? slbResult::dosError(e) : slbResult::Ok;
+  engine.handle = kNoLibrary;  // gone even if the close failed
+  return e ? slbResult::dosError(e) : slbResult::kOk;
 }
 
 int16_t openLibrary() {
-  if (engine.handle != noLibrary) {
+  if (engine.handle != kNoLibrary) {
     if (const int16_t r = closeLibrary()) return r;
   }
   slb::copyName(engine.nameBuffer, requestBlock.name);
   slb::copyName(engine.keptFileName, requestBlock.name);
 
   int e = platform::dosFindFirst(engine.nameBuffer);
-  if (e == platform::doserr::FileNotFound || e == platform::doserr::NoMoreFiles)
-    return slbResult::NotALibrary;
+  if (e == platform::doserr::kFileNotFound || e == platform::doserr::kNoMoreFiles)
+    return slbResult::kNotALibrary;
   if (e) return slbResult::dosError(e);
 
   // Read access only: the engine never writes, and a library installed
   // read-only (a package's data folder, a read-only medium) must open.
-  int handle = noLibrary;
+  int handle = kNoLibrary;
   e = platform::dosOpen(engine.nameBuffer, platform::DosAccess::Read, &handle);
   if (e) return slbResult::dosError(e);
   engine.handle = handle;  // open from here on, even if the header is wrong
 
-  uint8_t header[slb::headerBytes];
+  uint8_t header[slb::kHeaderBytes];
   uint32_t got = 0;
   e = platform::dosRead(handle, header, sizeof header, &got);
   if (e) return slbResult::dosError(e);
-  if (got < slb::headerBytes ||
-      std::memcmp(header, slb::signature.data(), slb::signatureBytes) != 0)
-    return slbResult::NotALibrary;
-  engine.directoryPosition = slb::readU32(header + slb::signatureBytes);
-  return slbResult::Ok;
+  if (got < slb::kHeaderBytes ||
+      std::memcmp(header, slb::kSignature.data(), slb::kSignatureBytes) != 0)
+    return slbResult::kNotALibrary;
+  engine.directoryPosition = slb::readU32(header + slb::kSignatureBytes);
+  return slbResult::kOk;
 }
 
 enum class Search { Found, NotFound, Failed };
@@ -140,7 +140,7 @@ Search searchDirectory(uint32_t *recordPosition) {
     if (w.available() == 0) return Search::NotFound;
     if (w.available() < 3) return Search::Failed;  // the directory ends inside an entry
     const uint8_t *head = w.take(3);
-    if (head[0] != slb::entryMarker0 || head[1] != slb::entryMarker1) return Search::Failed;
+    if (head[0] != slb::kEntryMarker0 || head[1] != slb::kEntryMarker1) return Search::Failed;
     const size_t nameLength = head[2];
     if (!w.ensure(nameLength) || w.available() < nameLength) return Search::Failed;
     const uint8_t *name = w.take(nameLength);
@@ -167,54 +167,54 @@ int16_t loadClip() {
   // The requested name as the directory compares it (cut to 40, a..z
   // upper-cased), formed in place: the engine allocates nothing.
   size_t n = 0;
-  for (; n < slb::maxNameChars && engine.nameBuffer[n] != '\0'; ++n) {
+  for (; n < slb::kMaxNameChars && engine.nameBuffer[n] != '\0'; ++n) {
     const char c = engine.nameBuffer[n];
     engine.requestedName[n] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
   }
   engine.requestedLength = n;
   // Only names of 1 to 40 characters can be found; an empty request is not
   // searched for, so an entry with an empty name is never found either.
-  if (engine.requestedLength == 0) return slbResult::ClipNotFound;
+  if (engine.requestedLength == 0) return slbResult::kClipNotFound;
 
   // The library companion that may reopen the library before each search
   // is not present on our hosts.
 
   uint32_t at = 0;
-  if (searchDirectory(&at) != Search::Found) return slbResult::ClipNotFound;
+  if (searchDirectory(&at) != Search::Found) return slbResult::kClipNotFound;
   uint8_t head[7];
   uint32_t got = 0;
   if (platform::dosSeek(engine.handle, at) != 0 ||
       platform::dosRead(engine.handle, head, 7, &got) != 0 || got < 7)
-    return slbResult::ClipNotFound;
+    return slbResult::kClipNotFound;
   engine.record.signature = slb::readU16(head + 4);
-  if (head[4] != slb::recordMarker0 || head[5] != slb::recordMarker1)
-    return slbResult::ClipNotFound;
+  if (head[4] != slb::kRecordMarker0 || head[5] != slb::kRecordMarker1)
+    return slbResult::kClipNotFound;
   engine.record.type = head[6];
-  if (engine.record.type != slb::recordType) return slbResult::BadRecordType;
+  if (engine.record.type != slb::kRecordType) return slbResult::kBadRecordType;
 
   uint8_t rest[5];
   if (const int e = platform::dosRead(engine.handle, rest, 5, &got)) return slbResult::dosError(e);
   // A file that ends inside the clip (its record head or its packed data)
   // is damaged like a directory that ends inside an entry: -3.
-  if (got < 5) return slbResult::ClipNotFound;
+  if (got < 5) return slbResult::kClipNotFound;
   engine.record.method = rest[0];
   engine.record.packedLength = slb::readU16(rest + 1);
   // The buffer holds 65,534 bytes: a record claiming 65,535 is rejected
   // rather than read one byte past it.
-  if (engine.record.packedLength > slb::bufferBytes) return slbResult::ClipNotFound;
+  if (engine.record.packedLength > slb::kBufferBytes) return slbResult::kClipNotFound;
 
   if (const int e =
           platform::dosRead(engine.handle, rb.packedSegment, engine.record.packedLength, &got))
     return slbResult::dosError(e);
-  if (got < engine.record.packedLength) return slbResult::ClipNotFound;
+  if (got < engine.record.packedLength) return slbResult::kClipNotFound;
 
   // Malformed packed data (a run cut short, an expansion past the buffer)
   // expands as far as it is sound; the clip then plays up to that point.
   const slb::Expansion x =
       slb::expandClip(engine.record.method, rb.packedSegment, engine.record.packedLength,
-                      rb.sampleSegment, slb::bufferBytes);
+                      rb.sampleSegment, slb::kBufferBytes);
   rb.sampleLength = uint16_t(x.sampleBytes);
-  return slbResult::Ok;
+  return slbResult::kOk;
 }
 
 }  // namespace
@@ -229,8 +229,8 @@ void slbOpen() {
 
 void slbLoadClip() {
   slb::copyName(engine.nameBuffer, requestBlock.name);
-  if (engine.handle == noLibrary) {
-    requestBlock.result = slbResult::NotALibrary;
+  if (engine.handle == kNoLibrary) {
+    requestBlock.result = slbResult::kNotALibrary;
     return;
   }
   requestBlock.result = loadClip();
@@ -248,7 +248,7 @@ void slbPlay() {
 }
 
 bool slbLibraryOpen() {
-  return engine.handle != noLibrary;
+  return engine.handle != kNoLibrary;
 }
 
 }  // namespace owl

@@ -23,11 +23,12 @@ SpeechRequestBlock &speechRequestBlock();
 
 // Result codes besides 0 and 256 + DOS error.
 namespace slbResult {
-constexpr int16_t Ok = 0;
-constexpr int16_t NotALibrary =
+constexpr int16_t kOk = 0;
+constexpr int16_t kNotALibrary =
     -1;  // missing file, short header, wrong signature; or no library open
-constexpr int16_t ClipNotFound = -3;  // not in the directory, or the directory or record is damaged
-constexpr int16_t BadRecordType = -7;
+constexpr int16_t kClipNotFound =
+    -3;  // not in the directory, or the directory or record is damaged
+constexpr int16_t kBadRecordType = -7;
 constexpr int16_t dosError(int e) {
   return int16_t(256 + e);
 }

@@ -8,7 +8,7 @@ namespace owl::slb {
 std::string lookupName(const char *requested) {
   std::string name;
   if (!requested) return name;
-  for (size_t i = 0; i < maxNameChars && requested[i] != '\0'; ++i) {
+  for (size_t i = 0; i < kMaxNameChars && requested[i] != '\0'; ++i) {
     char c = requested[i];
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     name.push_back(c);
@@ -98,7 +98,7 @@ void forEachRun(const std::vector<uint8_t> &s, F f) {
   }
 }
 
-constexpr size_t maxCount = 255;
+constexpr size_t kMaxCount = 255;
 
 }  // namespace
 
@@ -129,7 +129,7 @@ bool packSevenBit(const std::vector<uint8_t> &samples, std::vector<uint8_t> *out
     if (b >= 0x80) return false;
   forEachRun(samples, [&](size_t, uint8_t v, size_t len) {
     while (len > 0) {
-      const size_t n = std::min(len, maxCount);
+      const size_t n = std::min(len, kMaxCount);
       if (n > 2) {  // a run costs 2 bytes: worth it from 3 repeats on
         out->push_back(uint8_t(v | 0x80));
         out->push_back(uint8_t(n));
@@ -149,7 +149,7 @@ std::vector<uint8_t> packOneByteMarker(const std::vector<uint8_t> &samples) {
   std::vector<uint8_t> out = {marker, 0};
   forEachRun(samples, [&](size_t, uint8_t v, size_t len) {
     while (len > 0) {
-      const size_t n = std::min(len, maxCount);
+      const size_t n = std::min(len, kMaxCount);
       // A byte equal to the marker cannot stand as a literal.
       if (n > 3 || v == marker) {
         out.insert(out.end(), {marker, uint8_t(n), v});
@@ -180,7 +180,7 @@ std::vector<uint8_t> packTwoByteMarker(const std::vector<uint8_t> &samples) {
   forEachRun(samples, [&](size_t start, uint8_t v, size_t len) {
     size_t at = start;
     while (len > 0) {
-      const size_t n = std::min(len, maxCount);
+      const size_t n = std::min(len, kMaxCount);
       if (n > 4) {
         run(v, n);
       } else {

@@ -11,23 +11,23 @@
 namespace owl::slb {
 
 // Header: the signature, then the 32-bit directory position.
-constexpr size_t signatureBytes = 18;
-constexpr std::array<uint8_t, signatureBytes> signature = {
+constexpr size_t kSignatureBytes = 18;
+constexpr std::array<uint8_t, kSignatureBytes> kSignature = {
     'C', 'o', 'r', 'v', 'a', 'l', 'i', 'n', 'e', ' ', 'L', 'i', 'b', 'r', 'a', 'r', 'y', 0x1A};
-constexpr size_t headerBytes = 22;
+constexpr size_t kHeaderBytes = 22;
 
 // Directory entry: marker BB 55, name length, name, 32-bit record position.
-constexpr uint8_t entryMarker0 = 0xBB, entryMarker1 = 0x55;
+constexpr uint8_t kEntryMarker0 = 0xBB, kEntryMarker1 = 0x55;
 // Clip record head (12 bytes): 4 ignored, AA 55, type 1, method, 16-bit P, 2 ignored.
-constexpr uint8_t recordMarker0 = 0xAA, recordMarker1 = 0x55;
-constexpr uint8_t recordType = 1;
-constexpr size_t recordHeadBytes = 12;
+constexpr uint8_t kRecordMarker0 = 0xAA, kRecordMarker1 = 0x55;
+constexpr uint8_t kRecordType = 1;
+constexpr size_t kRecordHeadBytes = 12;
 
 // Both work buffers hold this much; a packed length or an expansion beyond it
 // is malformed.
-constexpr size_t bufferBytes = 65534;
+constexpr size_t kBufferBytes = 65534;
 // Only names of 1 to this many characters can be found.
-constexpr size_t maxNameChars = 40;
+constexpr size_t kMaxNameChars = 40;
 
 enum Method : uint8_t { Stored = 0, SevenBitRuns = 1, MarkerRuns = 2 };
 
@@ -47,7 +47,7 @@ struct Expansion {
 // Expands packed bytes by the packing method. Never reads past packedBytes
 // input bytes nor writes past outCapacity output bytes.
 Expansion expandClip(uint8_t method, const uint8_t *packed, size_t packedBytes, uint8_t *out,
-                     size_t outCapacity = bufferBytes);
+                     size_t outCapacity = kBufferBytes);
 
 struct PackedClip {
   uint8_t method = Stored;

@@ -20,9 +20,9 @@ namespace {
 
 // The program's own copies of the names it hands to the engine. The engine
 // reads at most 64 characters of either, so longer names are cut here.
-constexpr size_t nameCopyBytes = 65;
-char libraryNameCopy[nameCopyBytes];
-char clipNameCopy[nameCopyBytes];
+constexpr size_t kNameCopyBytes = 65;
+char libraryNameCopy[kNameCopyBytes];
+char clipNameCopy[kNameCopyBytes];
 
 std::string jsonString(const char *s) {
   std::string out = "\"";
@@ -90,8 +90,8 @@ void speechFatal(int16_t code) {
 }
 
 bool allocateSpeechBuffers() {
-  if (!packedBuffer) packedBuffer = new (std::nothrow) uint8_t[slb::bufferBytes];
-  if (!sampleBuffer) sampleBuffer = new (std::nothrow) uint8_t[slb::bufferBytes];
+  if (!packedBuffer) packedBuffer = new (std::nothrow) uint8_t[slb::kBufferBytes];
+  if (!sampleBuffer) sampleBuffer = new (std::nothrow) uint8_t[slb::kBufferBytes];
   if (packedBuffer && sampleBuffer) return true;
   releaseSpeechBuffers();
   return false;

@@ -79,7 +79,7 @@ using RareValues = LettersFixture;
 TEST_F(RareValues, FindTheLetterShowsTheCodeAfterZAndCountsAMiss) {
   platform::seedRandom(seedGivingTopValueFirst());
   host_.typeAt(3000, '[');
-  host_.typeAt(6000, 27, platform::scan::Esc);
+  host_.typeAt(6000, 27, platform::scan::kEsc);
   owl::findTheLetterGame();
   const auto letters = host_.of("letter");
   ASSERT_EQ(letters.size(), 2u);

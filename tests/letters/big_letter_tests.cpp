@@ -118,7 +118,7 @@ TEST_F(BigLetter, SayLetterSpeaksOnlyTheLettersAToZ) {
 
 TEST_F(BigLetter, DiscardKeysDropsEveryWaitingKeyWithBothCodesOfAnExtendedKey) {
   host_.type("ab");
-  host_.typeAt(0, 0, platform::scan::F1);
+  host_.typeAt(0, 0, platform::scan::kF1);
   platform::discardKeys();
   EXPECT_FALSE(platform::keyWaiting());
   EXPECT_EQ(host_.of("key").size(), 4u);

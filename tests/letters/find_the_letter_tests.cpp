@@ -32,9 +32,9 @@ bool isOneOf(const std::string &clip, const Clips &set) {
   return std::find(set.begin(), set.end(), clip) != set.end();
 }
 
-const Clips praiseWords = {"GOOD",      "GREAT", "WAYTOGO", "THATIT",  "YOUGOTIT",
-                           "EXCELLENT", "SUPER", "CORRECT", "PERFECT", "ALRIGHT"};
-const Clips retryWords = {"TRYAGAIN", "ALMOST", "OOPS", "NEXTTIME"};
+const Clips kPraiseWords = {"GOOD",      "GREAT", "WAYTOGO", "THATIT",  "YOUGOTIT",
+                            "EXCELLENT", "SUPER", "CORRECT", "PERFECT", "ALRIGHT"};
+const Clips kRetryWords = {"TRYAGAIN", "ALMOST", "OOPS", "NEXTTIME"};
 
 TEST(FindTheLetter, RightWrongLowerCaseAndEscAnswers) {
   const auto t = learnTargets(4);
@@ -59,12 +59,12 @@ TEST(FindTheLetter, RightWrongLowerCaseAndEscAnswers) {
   EXPECT_EQ(clips[0], "THANKYOU");
   EXPECT_EQ(clips[1], "FIND");
   EXPECT_EQ(clips[2], letter[0]);
-  EXPECT_TRUE(isOneOf(clips[3], praiseWords)) << clips[3];
+  EXPECT_TRUE(isOneOf(clips[3], kPraiseWords)) << clips[3];
   EXPECT_EQ(clips[4], "FIND");
   EXPECT_EQ(clips[5], letter[1]);
-  EXPECT_TRUE(isOneOf(clips[6], retryWords)) << clips[6];
+  EXPECT_TRUE(isOneOf(clips[6], kRetryWords)) << clips[6];
   EXPECT_EQ(clips[7], letter[2]) << "no \"find\" on turn 3";
-  EXPECT_TRUE(isOneOf(clips[8], praiseWords)) << clips[8];
+  EXPECT_TRUE(isOneOf(clips[8], kPraiseWords)) << clips[8];
   EXPECT_EQ(clips[9], letter[3]);
   // Esc: no encouragement, no question; the menu reads the z.
   EXPECT_EQ(clips[10], "MENULETTER");

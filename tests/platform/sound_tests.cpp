@@ -17,12 +17,12 @@ namespace {
 
 using platform::SoundGenerator;
 
-constexpr int rate = 48000;
-constexpr double tickRate = 1193182.0 / 72.0;
+constexpr int kRate = 48000;
+constexpr double kTickRate = 1193182.0 / 72.0;
 
 // Sample index of time tUs.
 size_t at(int64_t tUs) {
-  return size_t(tUs * rate / 1000000);
+  return size_t(tUs * kRate / 1000000);
 }
 
 double rms(const std::vector<int16_t> &s, size_t from, size_t to) {
@@ -52,14 +52,14 @@ double zeroCrossingHz(const std::vector<int16_t> &s, size_t from, size_t to) {
     }
   }
   if (crossings < 2) return 0;
-  return (crossings - 1) * rate / (last - first);
+  return (crossings - 1) * kRate / (last - first);
 }
 
 // Amplitude of the component at hz (one DFT bin by correlation).
 double amplitudeAt(const std::vector<int16_t> &s, size_t from, size_t to, double hz) {
   double re = 0, im = 0;
   for (size_t i = from; i < to; ++i) {
-    const double w = 2 * M_PI * hz * double(i) / rate;
+    const double w = 2 * M_PI * hz * double(i) / kRate;
     re += s[i] * std::cos(w);
     im += s[i] * std::sin(w);
   }
@@ -73,7 +73,7 @@ std::vector<uint8_t> bytesOf(size_t n, uint8_t value) {
 
 // Speech tick count to microseconds.
 int64_t ticksUs(double ticks) {
-  return int64_t(ticks * 1e6 / tickRate);
+  return int64_t(ticks * 1e6 / kTickRate);
 }
 
 // Each render hands out exactly the samples up to its time, at any output
@@ -97,7 +97,7 @@ TEST(SoundGenerator, RendersExactlyTheSamplesUpToEachTime) {
     gen.render(3000000, out);  // nothing new
     EXPECT_EQ(out.size(), size_t(3 * outRate));
   }
-  SoundGenerator gen(rate);
+  SoundGenerator gen(kRate);
   std::vector<int16_t> out;
   gen.render(1000000, out);
   EXPECT_EQ(out.size(), 48000u);
@@ -113,7 +113,7 @@ TEST(SoundGenerator, ToneSoundsAtTheTimersFrequencyWithoutStrongAliases) {
   for (int hz : {100, 440, 1000, 2500, 3500, 5000}) {
     SCOPED_TRACE(hz);
     const double timerHz = 1193182.0 / double(1193181 / hz);
-    SoundGenerator gen(rate);
+    SoundGenerator gen(kRate);
     std::vector<int16_t> out;
     gen.tone(0, hz);
     gen.render(1000000, out);
@@ -124,8 +124,8 @@ TEST(SoundGenerator, ToneSoundsAtTheTimersFrequencyWithoutStrongAliases) {
     EXPECT_GT(fundamental, 10 * amplitudeAt(out, from, to, 2 * timerHz));
     for (int k : {3, 5, 7}) {
       const double harmonic = k * timerHz;
-      if (harmonic < tickRate / 2) continue;
-      const double folded = std::fabs(harmonic - std::round(harmonic / tickRate) * tickRate);
+      if (harmonic < kTickRate / 2) continue;
+      const double folded = std::fabs(harmonic - std::round(harmonic / kTickRate) * kTickRate);
       EXPECT_GT(fundamental, 5 * amplitudeAt(out, from, to, folded))
           << "harmonic " << k << " at " << folded;
     }
@@ -133,7 +133,7 @@ TEST(SoundGenerator, ToneSoundsAtTheTimersFrequencyWithoutStrongAliases) {
 }
 
 TEST(SoundGenerator, SilenceIsZero) {
-  SoundGenerator gen(rate);
+  SoundGenerator gen(kRate);
   std::vector<int16_t> out;
   gen.render(500000, out);
   ASSERT_EQ(out.size(), at(500000));
@@ -141,7 +141,7 @@ TEST(SoundGenerator, SilenceIsZero) {
 }
 
 TEST(SoundGenerator, OffAfterAToneFallsSilent) {
-  SoundGenerator gen(rate);
+  SoundGenerator gen(kRate);
   std::vector<int16_t> out;
   gen.tone(0, 440);
   gen.off(300000);
@@ -151,7 +151,7 @@ TEST(SoundGenerator, OffAfterAToneFallsSilent) {
 }
 
 TEST(SoundGenerator, ToneLastsUntilTheNextChange) {
-  SoundGenerator gen(rate);
+  SoundGenerator gen(kRate);
   std::vector<int16_t> out;
   gen.tone(100000, 1000);
   gen.tone(400000, 2000);
@@ -168,7 +168,7 @@ TEST(SoundGenerator, ToneLastsUntilTheNextChange) {
 TEST(SoundGenerator, FullScaleSquareWavesStayWithinSixteenBits) {
   for (int hz : {19, 40, 120, 440, 1000, 3000, 8000}) {
     SCOPED_TRACE(hz);
-    SoundGenerator gen(rate);
+    SoundGenerator gen(kRate);
     std::vector<int16_t> out;
     gen.tone(0, hz);
     gen.render(1500000, out);
@@ -182,7 +182,7 @@ TEST(SoundGenerator, FullScaleSquareWavesStayWithinSixteenBits) {
   // runs of the other, and a stream that starts on a held level.
   for (uint8_t pattern : {0x00, 0xFF, 0xF0, 0xCC}) {
     SCOPED_TRACE(int(pattern));
-    SoundGenerator gen(rate);
+    SoundGenerator gen(kRate);
     std::vector<uint8_t> bits = bytesOf(8000, pattern);
     for (size_t i = 0; i < bits.size(); i += 40)
       std::fill_n(bits.begin() + i, 20, uint8_t(~pattern));
@@ -197,7 +197,7 @@ TEST(SoundGenerator, FullScaleSquareWavesStayWithinSixteenBits) {
 // filter has its zero there, so the pattern that starts and ends our clips is
 // silent.
 TEST(SoundGenerator, AlternatingBitsAreNearlySilent) {
-  SoundGenerator gen(rate);
+  SoundGenerator gen(kRate);
   std::vector<uint8_t> bits = bytesOf(16572 / 8, 0xAA);  // one second
   std::vector<int16_t> out;
   gen.levels(0, bits.data(), bits.size());
@@ -211,7 +211,7 @@ TEST(SoundGenerator, AlternatingBitsAreNearlySilent) {
 TEST(SoundGenerator, HeldLevelDecays) {
   for (uint8_t value : {0xFF, 0x00}) {
     SCOPED_TRACE(int(value));
-    SoundGenerator gen(rate);
+    SoundGenerator gen(kRate);
     std::vector<uint8_t> bits = bytesOf(4000, value);  // about 1.9 s
     std::vector<int16_t> out;
     gen.levels(100000, bits.data(), bits.size());
@@ -226,7 +226,7 @@ TEST(SoundGenerator, HeldLevelDecays) {
 // rises above the quiet pattern's own level at either edge, even while a tone
 // was sounding before.
 TEST(SoundGenerator, ClipFramedByAlternatingBitsStartsAndEndsWithoutAClick) {
-  SoundGenerator gen(rate);
+  SoundGenerator gen(kRate);
   std::vector<uint8_t> clip = bytesOf(2000, 0xAA);
   for (size_t i = 500; i < 1500; ++i)
     clip[i] = (i / 4) % 2 ? 0xFF : 0x00;  // a 259 Hz buzz in the middle
@@ -244,7 +244,7 @@ TEST(SoundGenerator, ClipFramedByAlternatingBitsStartsAndEndsWithoutAClick) {
 // clip comes out at its time (give or take the fixed few milliseconds that
 // rendering keeps in hand), and lasts as long as its bytes.
 TEST(SoundGenerator, ClipBitsSoundAtTheirTimes) {
-  SoundGenerator gen(rate);
+  SoundGenerator gen(kRate);
   std::vector<uint8_t> clip = bytesOf(4000, 0xAA);
   const size_t burstFrom = 1000, burstTo = 2000;  // bytes
   for (size_t i = burstFrom; i < burstTo; ++i) clip[i] = (i / 2) % 2 ? 0xFF : 0x00;
@@ -263,9 +263,9 @@ TEST(SoundGenerator, ClipBitsSoundAtTheirTimes) {
       if (std::abs(out[i]) > 4000) return i;
     return size_t(0);
   };
-  const double burstStartUs = double(start) + 8.0 * burstFrom * 1e6 / tickRate;
-  const double burstEndUs = double(start) + 8.0 * burstTo * 1e6 / tickRate;
-  const double heardFrom = firstLoud(0) * 1e6 / rate, heardTo = lastLoud() * 1e6 / rate;
+  const double burstStartUs = double(start) + 8.0 * burstFrom * 1e6 / kTickRate;
+  const double burstEndUs = double(start) + 8.0 * burstTo * 1e6 / kTickRate;
+  const double heardFrom = firstLoud(0) * 1e6 / kRate, heardTo = lastLoud() * 1e6 / kRate;
   EXPECT_GT(heardFrom, burstStartUs);
   EXPECT_LT(heardFrom, burstStartUs + 12000);
   EXPECT_GT(heardTo, burstEndUs);
@@ -279,7 +279,7 @@ TEST(SoundGenerator, ClipBitsSoundAtTheirTimes) {
 TEST(SoundGenerator, SetBitsPushAndClearBitsPull) {
   for (uint8_t value : {0xFF, 0x00}) {
     SCOPED_TRACE(int(value));
-    SoundGenerator gen(rate);
+    SoundGenerator gen(kRate);
     std::vector<uint8_t> bits = bytesOf(40, value);
     std::vector<int16_t> out;
     gen.levels(0, bits.data(), bits.size());
@@ -294,7 +294,7 @@ TEST(SoundGenerator, RenderingInPiecesGivesTheSameSound) {
   std::vector<uint8_t> clip(3000);
   uint32_t x = 12345;
   for (auto &b : clip) b = uint8_t((x = x * 1103515245u + 12345u) >> 24);
-  SoundGenerator whole(rate), pieces(rate);
+  SoundGenerator whole(kRate), pieces(kRate);
   std::vector<int16_t> a, b;
   for (SoundGenerator *g : {&whole, &pieces}) {
     g->tone(10000, 700);
@@ -312,7 +312,7 @@ TEST(SoundGenerator, RenderingInPiecesGivesTheSameSound) {
 // A state stamped before what was already rendered takes effect at once
 // rather than rewriting the past.
 TEST(SoundGenerator, LateChangeTakesEffectAtTheRenderedPoint) {
-  SoundGenerator gen(rate);
+  SoundGenerator gen(kRate);
   std::vector<int16_t> out;
   gen.render(200000, out);
   gen.tone(100000, 1000);
@@ -323,7 +323,7 @@ TEST(SoundGenerator, LateChangeTakesEffectAtTheRenderedPoint) {
 }
 
 TEST(SoundGenerator, EmptyClipLeavesTheSpeakerSilent) {
-  SoundGenerator gen(rate);
+  SoundGenerator gen(kRate);
   std::vector<int16_t> out;
   gen.tone(0, 440);
   gen.levels(100000, nullptr, 0);

@@ -69,8 +69,8 @@ class ExitAnswer : public SharedScreens, public ::testing::WithParamInterface<An
 TEST_P(ExitAnswer, LeavesTheKeysAndTheScreenAsTheyShouldBe) {
   const Answer &a = GetParam();
   owl::SharedState &st = owl::state();
-  st.activityKey = owl::Esc;
-  st.menuKey = owl::Esc;
+  st.activityKey = owl::kEsc;
+  st.menuKey = owl::kEsc;
   // Something under the box, and text settings the question must give back.
   for (int y = 0; y < 350; y += 7) {
     bgi::setcolor(1 + y % 14);
@@ -104,17 +104,18 @@ TEST_P(ExitAnswer, LeavesTheKeysAndTheScreenAsTheyShouldBe) {
   EXPECT_EQ(bgi::getcolor(), 15);
 }
 
-constexpr platform::KeyStroke F1{0, platform::scan::F1}, CtrlY{25, 0x15};
+constexpr platform::KeyStroke kF1Key{0, platform::scan::kF1}, kCtrlYKey{25, 0x15};
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ExitAnswer,
-    ::testing::Values(Answer{"y", {{'y', 0x15}}, owl::Esc, owl::Esc, -1},
-                      Answer{"Y", {{'Y', 0x15}}, owl::Esc, owl::Esc, -1},
+    ::testing::Values(Answer{"y", {{'y', 0x15}}, owl::kEsc, owl::kEsc, -1},
+                      Answer{"Y", {{'Y', 0x15}}, owl::kEsc, owl::kEsc, -1},
                       Answer{"n", {{'n', 0x31}}, 'N', 'A', -1},
                       // First code 0 is the answer; the scan code stays for the caller.
-                      Answer{"F1", {F1}, 'N', 'A', platform::scan::F1},
-                      Answer{"CtrlYThenAnyKey", {CtrlY, {'q', 0x10}}, owl::Esc, 'A', -1},
-                      Answer{"CtrlYThenF1", {CtrlY, F1}, owl::Esc, 'A', platform::scan::F1}),
+                      Answer{"F1", {kF1Key}, 'N', 'A', platform::scan::kF1},
+                      Answer{"CtrlYThenAnyKey", {kCtrlYKey, {'q', 0x10}}, owl::kEsc, 'A', -1},
+                      Answer{
+                          "CtrlYThenF1", {kCtrlYKey, kF1Key}, owl::kEsc, 'A', platform::scan::kF1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // After Ctrl-Y the question gives way to the keyboard hint until a key comes.

@@ -52,13 +52,13 @@ TEST_P(SelectItem, ShowsTheEntryPressedAndSpeaksOnlyWithTheVoiceOn) {
   EXPECT_EQ(red, 0) << "the entry's red text is drawn over";
 }
 
-const std::vector<std::string> thanks = {"open \"file\":\"banger.slb\",\"result\":0",
-                                         "clip \"name\":\"THANKYOU\",\"bytes\":64", "close"};
+const std::vector<std::string> kThanks = {"open \"file\":\"banger.slb\",\"result\":0",
+                                          "clip \"name\":\"THANKYOU\",\"bytes\":64", "close"};
 
 INSTANTIATE_TEST_SUITE_P(
     Items, SelectItem,
     ::testing::Values(
-        Selection{"D_voice_on", 3, 1, thanks}, Selection{"D_voice_off", 3, 0, {}},
+        Selection{"D_voice_on", 3, 1, kThanks}, Selection{"D_voice_off", 3, 0, {}},
         // The exit entry opens and closes the library but says nothing.
         Selection{"exit_voice_on", 9, 1, {"open \"file\":\"banger.slb\",\"result\":0", "close"}},
         Selection{"exit_voice_off", 9, 0, {}}),

@@ -53,8 +53,8 @@ class Engine : public ::testing::Test {
   RecordingHost host;
   HostScope scope{&host};
   // Exactly the buffer size, so an overrun is an out-of-bounds write under ASan.
-  std::vector<uint8_t> packed = std::vector<uint8_t>(owl::slb::bufferBytes);
-  std::vector<uint8_t> samples = std::vector<uint8_t>(owl::slb::bufferBytes);
+  std::vector<uint8_t> packed = std::vector<uint8_t>(owl::slb::kBufferBytes);
+  std::vector<uint8_t> samples = std::vector<uint8_t>(owl::slb::kBufferBytes);
 };
 
 // --- Opening ---

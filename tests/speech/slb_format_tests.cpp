@@ -17,7 +17,7 @@ using Bytes = std::vector<uint8_t>;
 using namespace owl;
 
 Bytes expandAll(uint8_t method, const Bytes &packed, bool *complete = nullptr,
-                size_t capacity = slb::bufferBytes) {
+                size_t capacity = slb::kBufferBytes) {
   // Exactly the capacity, so a write past it is an out-of-bounds write under ASan.
   std::vector<uint8_t> out(capacity);
   const slb::Expansion e =
@@ -92,7 +92,7 @@ TEST_P(SlbExpandMalformed, StopsAtTheFault) {
   const Bytes &p = GetParam().packed;
   std::unique_ptr<uint8_t[]> in(new uint8_t[p.size() ? p.size() : 1]);
   if (!p.empty()) std::memcpy(in.get(), p.data(), p.size());
-  std::vector<uint8_t> out(slb::bufferBytes);
+  std::vector<uint8_t> out(slb::kBufferBytes);
   const slb::Expansion e = slb::expandClip(GetParam().method, in.get(), p.size(), out.data());
   EXPECT_FALSE(e.complete);
   out.resize(e.sampleBytes);
@@ -121,14 +121,14 @@ TEST(SlbExpandBounds, RunsPastTheBufferAreCutAtItsEnd) {
     bool complete = true;
     const Bytes out = expandAll(method, packed, &complete);
     EXPECT_FALSE(complete);
-    ASSERT_EQ(out.size(), slb::bufferBytes);
+    ASSERT_EQ(out.size(), slb::kBufferBytes);
   }
   // Exactly a full buffer is fine.
   Bytes full = {0x77, 0x00};
   for (int i = 0; i < 257; ++i)
     full.insert(full.end(), {0x77, uint8_t(i == 256 ? 254 : 255), 0x11});
   bool complete = false;
-  EXPECT_EQ(expandAll(2, full, &complete).size(), slb::bufferBytes);
+  EXPECT_EQ(expandAll(2, full, &complete).size(), slb::kBufferBytes);
   EXPECT_TRUE(complete);
 }
 
@@ -195,7 +195,7 @@ Bytes allPairs() {
   // The sequence runs 00 00 01 .. FF FF; dropping its first and last byte
   // loses only the pairs 00 00 and FF FF, which no marker may be anyway.
   b.erase(b.begin());
-  b.resize(slb::bufferBytes);
+  b.resize(slb::kBufferBytes);
   return b;
 }
 
@@ -240,9 +240,10 @@ TEST_P(SlbPackRoundTrip, EveryPackerRoundTripsAndTheSmallestIsChosen) {
 
 INSTANTIATE_TEST_SUITE_P(Data, SlbPackRoundTrip,
                          ::testing::Values(PackCase{"random", randomBytes(5000, 1)},
-                                           PackCase{"randomfull", randomBytes(slb::bufferBytes, 2)},
+                                           PackCase{"randomfull",
+                                                    randomBytes(slb::kBufferBytes, 2)},
                                            PackCase{"speech", speechLike(20000, 3)},
-                                           PackCase{"speechfull", speechLike(slb::bufferBytes, 4)},
+                                           PackCase{"speechfull", speechLike(slb::kBufferBytes, 4)},
                                            PackCase{"sevenbitdata",
                                                     [] {
                                                       Bytes b = speechLike(8000, 5);
@@ -369,8 +370,8 @@ TEST(SlbWriter, WritesHeaderRecordsAndDirectory) {
 
 TEST(SlbWriter, RejectsWhatTheFormatCannotHold) {
   EXPECT_THROW(buildSoundLibrary({{std::string(256, 'A'), {}}}), std::invalid_argument);
-  EXPECT_THROW(buildSoundLibrary({{"BIG", Bytes(slb::bufferBytes + 1)}}), std::invalid_argument);
-  EXPECT_NO_THROW(buildSoundLibrary({{std::string(255, 'A'), Bytes(slb::bufferBytes, 0xAA)}}));
+  EXPECT_THROW(buildSoundLibrary({{"BIG", Bytes(slb::kBufferBytes + 1)}}), std::invalid_argument);
+  EXPECT_NO_THROW(buildSoundLibrary({{std::string(255, 'A'), Bytes(slb::kBufferBytes, 0xAA)}}));
   // An empty library is a header whose directory starts at the end of the file.
   const Bytes empty = buildSoundLibrary({});
   ASSERT_EQ(empty.size(), 22u);

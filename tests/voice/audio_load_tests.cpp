@@ -61,11 +61,11 @@ TEST(LoadAudio, ResamplesToTheTickRateAndMixesToMono) {
     std::string error;
     const std::vector<float> x = voice::loadAudioAtTickRate(path, &error);
     ASSERT_FALSE(x.empty()) << error;
-    EXPECT_NEAR(double(x.size()), seconds * platform::speechTickRateHz, 20) << c.rateHz;
+    EXPECT_NEAR(double(x.size()), seconds * platform::kSpeechTickRateHz, 20) << c.rateHz;
     if (c.channels == 2) {
       for (size_t i = x.size() / 4; i < x.size() * 3 / 4; ++i) ASSERT_NEAR(x[i], 0.1, 1e-3) << i;
     } else {
-      EXPECT_NEAR(frequencyOf(x, platform::speechTickRateHz), hz, 2.0) << c.rateHz;
+      EXPECT_NEAR(frequencyOf(x, platform::kSpeechTickRateHz), hz, 2.0) << c.rateHz;
     }
     std::remove(path.c_str());
   }

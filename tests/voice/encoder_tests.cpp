@@ -13,12 +13,12 @@
 
 namespace {
 
-constexpr double rateHz = platform::speechTickRateHz;
+constexpr double kRateHz = platform::kSpeechTickRateHz;
 
 std::vector<float> tone(double hz, double seconds, double amplitude) {
-  std::vector<float> x(size_t(seconds * rateHz));
+  std::vector<float> x(size_t(seconds * kRateHz));
   for (size_t i = 0; i < x.size(); ++i)
-    x[i] = float(amplitude * std::sin(2 * M_PI * hz * i / rateHz));
+    x[i] = float(amplitude * std::sin(2 * M_PI * hz * i / kRateHz));
   return x;
 }
 
@@ -30,8 +30,8 @@ bool bitAt(const std::vector<uint8_t> &packed, size_t i) {
 double amplitudeAt(const std::vector<float> &x, size_t from, size_t to, double hz) {
   double re = 0, im = 0;
   for (size_t i = from; i < to; ++i) {
-    re += x[i] * std::cos(2 * M_PI * hz * i / rateHz);
-    im += x[i] * std::sin(2 * M_PI * hz * i / rateHz);
+    re += x[i] * std::cos(2 * M_PI * hz * i / kRateHz);
+    im += x[i] * std::sin(2 * M_PI * hz * i / kRateHz);
   }
   return 2 * std::hypot(re, im) / double(to - from);
 }
@@ -45,7 +45,7 @@ double bandEnvelopeCorrelation(const std::vector<float> &a, const std::vector<fl
   for (size_t at = start; at + frame <= std::min(a.size(), b.size()); at += step) {
     double pa[15] = {}, pb[15] = {};
     for (int k = 1; k < dft / 2; ++k) {
-      const double hz = k * rateHz / dft;
+      const double hz = k * kRateHz / dft;
       const int band = int(std::floor(std::log2(hz / 150.0) * 3.0 + 0.5));
       if (hz < 150.0 * std::pow(2.0, -1.0 / 6) || band > 14) continue;
       std::complex<double> sa = 0, sb = 0;
@@ -132,8 +132,8 @@ TEST(OneBitEncoder, GateSilencesPassages40DbBelowTheLoudest) {
   x.insert(x.end(), quiet.begin(), quiet.end());
   x.insert(x.end(), loud.begin(), loud.end());
   const std::vector<float> heard = voice::playThroughSpeaker(voice::encodeOneBit(x));
-  const size_t third = size_t(0.3 * rateHz);
-  const size_t margin = size_t(0.05 * rateHz);
+  const size_t third = size_t(0.3 * kRateHz);
+  const size_t margin = size_t(0.05 * kRateHz);
   EXPECT_LT(amplitudeAt(heard, third + margin, 2 * third - margin, 500), 1e-4);
   EXPECT_GT(amplitudeAt(heard, margin, third - margin, 500), 0.1);
   EXPECT_GT(amplitudeAt(heard, 2 * third + margin, 3 * third - margin, 500), 0.1);
@@ -168,8 +168,8 @@ TEST(Iir, ButterworthIsThreeDecibelsDownAtTheCutoff) {
       {false, 2, 100, 2000, 1.0},
   };
   for (const Case &c : cases) {
-    const auto sections = c.lowPass ? voice::butterworthLowPass(c.order, c.cutoffHz, rateHz)
-                                    : voice::butterworthHighPass(c.order, c.cutoffHz, rateHz);
+    const auto sections = c.lowPass ? voice::butterworthLowPass(c.order, c.cutoffHz, kRateHz)
+                                    : voice::butterworthHighPass(c.order, c.cutoffHz, kRateHz);
     ASSERT_EQ(sections.size(), size_t(c.order / 2));
     const std::vector<float> out = voice::filterCascade(sections, tone(c.probeHz, 1.0, 1.0));
     const size_t n = out.size();

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr size_t maxClipBytes = 65534;
+constexpr size_t kMaxClipBytes = 65534;
 
 // data/ of the source tree, found from this file's own path.
 std::string dataDir() {
@@ -80,10 +80,10 @@ TEST(ShippedLibraries, HoldEveryClipThatIsSaid) {
 TEST(ShippedLibraries, ClipsFitTheBuffersAndAreNotEmpty) {
   for (const auto &entry : clipsSaid()) {
     for (const voice::ReadClip &clip : shippedLibrary(entry.first)) {
-      EXPECT_LE(clip.packedBytes, maxClipBytes) << clip.name;
-      EXPECT_LE(clip.samples.size(), maxClipBytes) << clip.name;
+      EXPECT_LE(clip.packedBytes, kMaxClipBytes) << clip.name;
+      EXPECT_LE(clip.samples.size(), kMaxClipBytes) << clip.name;
       // At least a tenth of a second of sound.
-      EXPECT_GT(clip.samples.size() * 8, size_t(0.1 * platform::speechTickRateHz)) << clip.name;
+      EXPECT_GT(clip.samples.size() * 8, size_t(0.1 * platform::kSpeechTickRateHz)) << clip.name;
     }
   }
 }
@@ -91,7 +91,7 @@ TEST(ShippedLibraries, ClipsFitTheBuffersAndAreNotEmpty) {
 // Speech starts within 30 ms: the first 5 ms stretch of the clip as the
 // speaker plays it that is within 30 dB of the clip's loudest one.
 TEST(ShippedLibraries, EveryClipStartsSpeakingWithin30Ms) {
-  const size_t window = size_t(0.005 * platform::speechTickRateHz);
+  const size_t window = size_t(0.005 * platform::kSpeechTickRateHz);
   for (const auto &entry : clipsSaid()) {
     for (const voice::ReadClip &clip : shippedLibrary(entry.first)) {
       const std::vector<float> heard = voice::playThroughSpeaker(clip.samples);
@@ -115,7 +115,7 @@ TEST(ShippedLibraries, EveryClipStartsSpeakingWithin30Ms) {
 TEST(ShippedLibraries, SongIsAtMost31Point6SecondsAndLongerThan20) {
   const std::vector<voice::ReadClip> clips = shippedLibrary("abcsong.slb");
   ASSERT_EQ(clips.size(), 1u);
-  const double seconds = clips[0].samples.size() * 8 / platform::speechTickRateHz;
+  const double seconds = clips[0].samples.size() * 8 / platform::kSpeechTickRateHz;
   EXPECT_LE(seconds, 31.64);
   EXPECT_GT(seconds, 20.0);
 }

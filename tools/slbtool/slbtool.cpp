@@ -35,12 +35,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char *usageLine =
+constexpr const char *kUsageLine =
     "usage: slbtool list LIB | extract LIB NAME OUT.wav | pack OUT.slb DIR [BASE.slb] | check "
     "DIR\n";
 
 int usage() {
-  std::fputs(usageLine, stderr);
+  std::fputs(kUsageLine, stderr);
   return 2;
 }
 
@@ -60,11 +60,11 @@ bool readFile(const std::string &path, std::vector<uint8_t> *bytes, std::string 
 }
 
 double seconds(size_t sampleBytes) {
-  return 8.0 * double(sampleBytes) / platform::speechTickRateHz;
+  return 8.0 * double(sampleBytes) / platform::kSpeechTickRateHz;
 }
 
 // The buffers the engine loads into, as the program's are.
-std::vector<uint8_t> packedBuffer(owl::slb::bufferBytes), sampleBuffer(owl::slb::bufferBytes);
+std::vector<uint8_t> packedBuffer(owl::slb::kBufferBytes), sampleBuffer(owl::slb::kBufferBytes);
 
 int16_t engineOpen(const std::string &name) {
   owl::speechRequestBlock().name = name.c_str();
@@ -172,7 +172,7 @@ bool audioFile(const fs::path &p) {
 // characters, since the program can find no other.
 bool clipNameOf(const fs::path &p, std::string *name, std::string *error) {
   const std::string stem = p.stem().string();
-  if (stem.empty() || stem.size() > owl::slb::maxNameChars) {
+  if (stem.empty() || stem.size() > owl::slb::kMaxNameChars) {
     *error = p.filename().string() + ": a clip name has 1 to 40 characters";
     return false;
   }
@@ -230,7 +230,7 @@ int pack(const std::string &out, const std::string &dir, const std::string &base
     const std::vector<float> audio = voice::trimAndNormalise(recorded);
     if (audio.empty()) return fail(path.filename().string() + ": nothing but silence");
     std::vector<uint8_t> samples = voice::encodeOneBit(audio);
-    if (samples.size() > owl::slb::bufferBytes)
+    if (samples.size() > owl::slb::kBufferBytes)
       return fail(path.filename().string() + ": " +
                   std::to_string(seconds(samples.size())).substr(0, 5) +
                   " s is longer than a clip can be (31.6 s)");

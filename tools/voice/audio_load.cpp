@@ -33,13 +33,13 @@ std::vector<float> loadAudioAtTickRate(const std::string &path, std::string *err
   }
   if (mono.empty()) return fail("no audio");
 
-  const double ratio = platform::speechTickRateHz / info.samplerate;
+  const double ratio = platform::kSpeechTickRateHz / info.samplerate;
   std::vector<float> out(size_t(std::ceil(mono.size() * ratio)) + 16);
   size_t produced = 0;
   const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
   const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
   const soxr_error_t err =
-      soxr_oneshot(info.samplerate, platform::speechTickRateHz, 1, mono.data(), mono.size(),
+      soxr_oneshot(info.samplerate, platform::kSpeechTickRateHz, 1, mono.data(), mono.size(),
                    nullptr, out.data(), out.size(), &produced, &io, &quality, nullptr);
   if (err) return fail(std::string("resampling failed: ") + err);
   out.resize(produced);

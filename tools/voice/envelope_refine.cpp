@@ -24,37 +24,37 @@ namespace {
 
 using Complex = std::complex<float>;
 
-constexpr double rateHz = platform::speechTickRateHz;
-constexpr int bandCount = 15;
-constexpr double lowestCentreHz = 150.0;
-constexpr int highTaps = 64;
+constexpr double kRateHz = platform::kSpeechTickRateHz;
+constexpr int kBandCount = 15;
+constexpr double kLowestCentreHz = 150.0;
+constexpr int kHighTaps = 64;
 
 struct Analysis {
   int frame, hop, dftSize, firstBin, binCount;
-  std::vector<int> bandOfBin;    // per used bin
-  int bandStart[bandCount + 1];  // used bins of band j: bandStart[j] .. bandStart[j + 1] - 1
+  std::vector<int> bandOfBin;     // per used bin
+  int bandStart[kBandCount + 1];  // used bins of band j: bandStart[j] .. bandStart[j + 1] - 1
   std::vector<float> window;
 };
 
 Analysis makeAnalysis() {
   Analysis a;
-  a.frame = int(std::lround(0.0256 * rateHz));
+  a.frame = int(std::lround(0.0256 * kRateHz));
   a.hop = a.frame / 4;
   a.dftSize = 2 * a.frame;
-  const double binHz = rateHz / a.dftSize;
-  const double lowest = lowestCentreHz * std::pow(2.0, -1.0 / 6.0);
-  const double highest = lowestCentreHz * std::pow(2.0, (2.0 * (bandCount - 1) + 1.0) / 6.0);
+  const double binHz = kRateHz / a.dftSize;
+  const double lowest = kLowestCentreHz * std::pow(2.0, -1.0 / 6.0);
+  const double highest = kLowestCentreHz * std::pow(2.0, (2.0 * (kBandCount - 1) + 1.0) / 6.0);
   a.firstBin = int(std::ceil(lowest / binHz));
   const int lastBin = int(std::floor(highest / binHz));
   a.binCount = lastBin - a.firstBin + 1;
   for (int k = a.firstBin; k <= lastBin; ++k) {
     const double hz = k * binHz;
     const int band =
-        std::clamp(int(std::floor(std::log2(hz / lowestCentreHz) * 3.0 + 0.5)), 0, bandCount - 1);
+        std::clamp(int(std::floor(std::log2(hz / kLowestCentreHz) * 3.0 + 0.5)), 0, kBandCount - 1);
     a.bandOfBin.push_back(band);
   }
   // Bands rise with the bins, so each band is one run of bins.
-  for (int j = 0, b = 0; j <= bandCount; ++j) {
+  for (int j = 0, b = 0; j <= kBandCount; ++j) {
     while (b < a.binCount && a.bandOfBin[b] < j) ++b;
     a.bandStart[j] = b;
   }
@@ -107,24 +107,24 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
   // With s the frame's spectrum and t an offset's vector, a band's power
   // after adding d t is |s|^2 + 2 d Re(s t*) + d^2 |t|^2, summed over the band:
   // the |t|^2 sums and the cross sums of neighbouring offsets are fixed.
-  std::vector<float> offsetPower(size_t(a.frame) * bandCount, 0.0f),
-      neighbourCross(size_t(a.frame) * bandCount, 0.0f);
+  std::vector<float> offsetPower(size_t(a.frame) * kBandCount, 0.0f),
+      neighbourCross(size_t(a.frame) * kBandCount, 0.0f);
   for (int off = 0; off < a.frame; ++off)
     for (int b = 0; b < kb; ++b) {
       const size_t i = size_t(off) * kb + b;
-      offsetPower[size_t(off) * bandCount + a.bandOfBin[b]] +=
+      offsetPower[size_t(off) * kBandCount + a.bandOfBin[b]] +=
           tableRe[i] * tableRe[i] + tableIm[i] * tableIm[i];
       if (off + 1 < a.frame)
-        neighbourCross[size_t(off) * bandCount + a.bandOfBin[b]] +=
+        neighbourCross[size_t(off) * kBandCount + a.bandOfBin[b]] +=
             tableRe[i] * tableRe[i + kb] + tableIm[i] * tableIm[i + kb];
     }
 
   const size_t frames = (n - a.frame) / a.hop + 1;
   std::vector<float> spectrumRe(frames * kb, 0.0f), spectrumIm(frames * kb, 0.0f);
-  std::vector<float> level(frames * bandCount), target(frames * bandCount);
-  std::vector<float> bandPower(frames * bandCount);
+  std::vector<float> level(frames * kBandCount), target(frames * kBandCount);
+  std::vector<float> bandPower(frames * kBandCount);
   std::vector<float> frameEnergy(frames, 0.0f);
-  std::vector<float> power(bandCount);
+  std::vector<float> power(kBandCount);
   for (size_t m = 0; m < frames; ++m) {
     std::vector<float> xRe(kb, 0.0f), xIm(kb, 0.0f);
     float *re = &spectrumRe[m * kb], *im = &spectrumIm[m * kb];
@@ -144,12 +144,12 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
     }
     std::fill(power.begin(), power.end(), 0.0f);
     for (int b = 0; b < kb; ++b) power[a.bandOfBin[b]] += xRe[b] * xRe[b] + xIm[b] * xIm[b];
-    for (int j = 0; j < bandCount; ++j) target[m * bandCount + j] = std::sqrt(power[j]);
+    for (int j = 0; j < kBandCount; ++j) target[m * kBandCount + j] = std::sqrt(power[j]);
     std::fill(power.begin(), power.end(), 0.0f);
     for (int b = 0; b < kb; ++b) power[a.bandOfBin[b]] += re[b] * re[b] + im[b] * im[b];
-    for (int j = 0; j < bandCount; ++j) {
-      bandPower[m * bandCount + j] = power[j];
-      level[m * bandCount + j] = std::sqrt(power[j]);
+    for (int j = 0; j < kBandCount; ++j) {
+      bandPower[m * kBandCount + j] = power[j];
+      level[m * kBandCount + j] = std::sqrt(power[j]);
     }
   }
 
@@ -157,83 +157,84 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
   // band of a frame is weighted by the inverse of the band's energy over the
   // surrounding 384 ms, so that quiet passages count as much as loud ones.
   const float loudest = *std::max_element(frameEnergy.begin(), frameEnergy.end());
-  std::vector<float> weight(frames * bandCount, 0.0f);
-  const int reach = int(0.192 * rateHz) / a.hop;
-  for (int j = 0; j < bandCount; ++j) {
+  std::vector<float> weight(frames * kBandCount, 0.0f);
+  const int reach = int(0.192 * kRateHz) / a.hop;
+  for (int j = 0; j < kBandCount; ++j) {
     double total = 0;
     for (size_t m = 0; m < frames; ++m)
-      total += double(target[m * bandCount + j]) * target[m * bandCount + j];
+      total += double(target[m * kBandCount + j]) * target[m * kBandCount + j];
     const double floor = total / double(frames) * 1e-3 + 1e-12;
     for (size_t m = 0; m < frames; ++m) {
       if (frameEnergy[m] < loudest * 1e-4f) continue;
       double around = 0;
       const size_t lo = m >= size_t(reach) ? m - reach : 0, hi = std::min(frames, m + reach + 1);
       for (size_t k = lo; k < hi; ++k)
-        around += double(target[k * bandCount + j]) * target[k * bandCount + j];
-      weight[m * bandCount + j] = float(double(hi - lo) / (around + floor * double(hi - lo)));
+        around += double(target[k * kBandCount + j]) * target[k * kBandCount + j];
+      weight[m * kBandCount + j] = float(double(hi - lo) / (around + floor * double(hi - lo)));
     }
   }
 
   // The output above 5 kHz, which none of the bands sees: a change may not
   // buy envelope accuracy with hiss.
-  std::vector<float> highImpulse(highTaps);
+  std::vector<float> highImpulse(kHighTaps);
   {
-    std::vector<float> impulse(highTaps, 0.0f);
+    std::vector<float> impulse(kHighTaps, 0.0f);
     platform::SpeakerFilter speaker;
-    for (int i = 0; i < highTaps; ++i) impulse[i] = float(speaker.step(i == 0 ? 1.0 : 0.0));
-    highImpulse = filterCascade(butterworthHighPass(4, 5000.0, rateHz), impulse);
+    for (int i = 0; i < kHighTaps; ++i) impulse[i] = float(speaker.step(i == 0 ? 1.0 : 0.0));
+    highImpulse = filterCascade(butterworthHighPass(4, 5000.0, kRateHz), impulse);
   }
   double highImpulseEnergy = 0, highImpulseLag = 0;
-  for (int t = 0; t < highTaps; ++t) {
+  for (int t = 0; t < kHighTaps; ++t) {
     highImpulseEnergy += double(highImpulse[t]) * highImpulse[t];
     if (t > 0) highImpulseLag += double(highImpulse[t]) * highImpulse[t - 1];
   }
   // Room after the end for the tail of a change to the last samples.
-  std::vector<float> high(n + highTaps + 1, 0.0f);
+  std::vector<float> high(n + kHighTaps + 1, 0.0f);
   {
     std::vector<float> levels(n);
     for (size_t i = 0; i < n; ++i) levels[i] = bits[i] ? 1.0f : -1.0f;
     platform::SpeakerFilter speaker;
     std::vector<float> heard(n);
     for (size_t i = 0; i < n; ++i) heard[i] = float(speaker.step(levels[i]));
-    const std::vector<float> h = filterCascade(butterworthHighPass(4, 5000.0, rateHz), heard);
+    const std::vector<float> h = filterCascade(butterworthHighPass(4, 5000.0, kRateHz), heard);
     std::copy(h.begin(), h.end(), high.begin());
   }
   double highEnergy = 0;
   for (size_t i = 0; i < n; ++i) highEnergy += double(high[i]) * high[i];
   const double highScale = highBandPenalty / (highEnergy + 1e-9);
 
-  std::vector<float> gain(frames * bandCount), aimed(frames * bandCount), error(frames * bandCount);
+  std::vector<float> gain(frames * kBandCount), aimed(frames * kBandCount),
+      error(frames * kBandCount);
   const int maxFrames = a.frame / a.hop + 1;
-  std::vector<float> trialPower(size_t(maxFrames) * bandCount);
+  std::vector<float> trialPower(size_t(maxFrames) * kBandCount);
   size_t changed = 0;
   struct Dots {
     size_t position = size_t(-1), epoch = 0, firstFrame = 0;
     std::vector<float> values;
-    const float *of(size_t m) const { return &values[(m - firstFrame) * bandCount]; }
+    const float *of(size_t m) const { return &values[(m - firstFrame) * kBandCount]; }
   };
   std::vector<Dots> dotCache(2);
-  for (Dots &d : dotCache) d.values.resize(size_t(maxFrames) * bandCount);
+  for (Dots &d : dotCache) d.values.resize(size_t(maxFrames) * kBandCount);
   size_t epoch = 1, nextSlot = 0;
   for (int pass = 0; pass < passes; ++pass) {
     // The scale of each band that matches output to source best, over the
     // 384 ms around each frame (loud and quiet passages each get their own).
-    for (int j = 0; j < bandCount; ++j) {
+    for (int j = 0; j < kBandCount; ++j) {
       std::vector<double> num(frames + 1, 0.0), den(frames + 1, 0.0);
       for (size_t m = 0; m < frames; ++m) {
-        const size_t i = m * bandCount + j;
+        const size_t i = m * kBandCount + j;
         num[m + 1] = num[m] + weight[i] * level[i] * target[i];
         den[m + 1] = den[m] + weight[i] * target[i] * target[i];
       }
       for (size_t m = 0; m < frames; ++m) {
         const size_t lo = m >= size_t(reach) ? m - reach : 0, hi = std::min(frames, m + reach + 1);
         const double d = den[hi] - den[lo];
-        gain[m * bandCount + j] = d > 0 ? float((num[hi] - num[lo]) / d) : 0.0f;
+        gain[m * kBandCount + j] = d > 0 ? float((num[hi] - num[lo]) / d) : 0.0f;
       }
     }
     // What each band of each frame aims at, and its weighted squared miss now.
     double bandTotal = 0;
-    for (size_t i = 0; i < frames * bandCount; ++i) {
+    for (size_t i = 0; i < frames * kBandCount; ++i) {
       aimed[i] = gain[i] * target[i];
       error[i] = weight[i] * (level[i] - aimed[i]) * (level[i] - aimed[i]);
       bandTotal += error[i];
@@ -259,8 +260,8 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
         const size_t off = at - m * a.hop;
         const float *re = &spectrumRe[m * kb], *im = &spectrumIm[m * kb];
         const float *tr = &tableRe[off * kb], *ti = &tableIm[off * kb];
-        float *out = &d.values[(m - d.firstFrame) * bandCount];
-        for (int j = 0; j < bandCount; ++j) {
+        float *out = &d.values[(m - d.firstFrame) * kBandCount];
+        for (int j = 0; j < kBandCount; ++j) {
           float dot = 0;
           for (int b = a.bandStart[j]; b < a.bandStart[j + 1]; ++b)
             dot += re[b] * tr[b] + im[b] * ti[b];
@@ -282,8 +283,8 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
       double change = 0;
       int slot = 0;
       for (size_t m = firstFrame; m <= lastFrame; ++m, ++slot) {
-        float *power = &trialPower[size_t(slot) * bandCount];
-        std::copy_n(&bandPower[m * bandCount], bandCount, power);
+        float *power = &trialPower[size_t(slot) * kBandCount];
+        std::copy_n(&bandPower[m * kBandCount], kBandCount, power);
         int count = 0;
         for (int w = 0; w < width; ++w) {
           const long off = long(at + w) - long(m * a.hop);
@@ -291,17 +292,17 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
           ++count;
           const float *dot = dots[w]->of(m);
           const float d = delta[w];
-          for (int j = 0; j < bandCount; ++j)
-            power[j] += 2 * d * dot[j] + d * d * offsetPower[size_t(off) * bandCount + j];
+          for (int j = 0; j < kBandCount; ++j)
+            power[j] += 2 * d * dot[j] + d * d * offsetPower[size_t(off) * kBandCount + j];
         }
         if (count == 2) {
           const size_t off = at - m * a.hop;
-          for (int j = 0; j < bandCount; ++j)
-            power[j] += 2 * delta[0] * delta[1] * neighbourCross[off * bandCount + j];
+          for (int j = 0; j < kBandCount; ++j)
+            power[j] += 2 * delta[0] * delta[1] * neighbourCross[off * kBandCount + j];
         }
-        const size_t i0 = m * bandCount;
+        const size_t i0 = m * kBandCount;
         float frameChange = 0;
-        for (int j = 0; j < bandCount; ++j) {
+        for (int j = 0; j < kBandCount; ++j) {
           const float after = std::sqrt(std::max(0.0f, power[j])) - aimed[i0 + j];
           frameChange += weight[i0 + j] * after * after - error[i0 + j];
         }
@@ -314,7 +315,7 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
       for (int w = 0; w < width; ++w) {
         const float *h = &high[at + w];
         float dot = 0;
-        for (int t = 0; t < highTaps; ++t) dot += highImpulse[t] * h[t];
+        for (int t = 0; t < kHighTaps; ++t) dot += highImpulse[t] * h[t];
         highChange += 2.0 * delta[w] * dot + double(delta[w]) * delta[w] * highImpulseEnergy;
       }
       if (width == 2) highChange += 2.0 * delta[0] * delta[1] * highImpulseLag;
@@ -336,15 +337,15 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
             im[b] += delta[w] * ti[b];
           }
         }
-        for (int j = 0; j < bandCount; ++j) {
-          const size_t i = m * bandCount + j;
-          bandPower[i] = std::max(0.0f, trialPower[size_t(slot) * bandCount + j]);
+        for (int j = 0; j < kBandCount; ++j) {
+          const size_t i = m * kBandCount + j;
+          bandPower[i] = std::max(0.0f, trialPower[size_t(slot) * kBandCount + j]);
           level[i] = std::sqrt(bandPower[i]);
           error[i] = weight[i] * (level[i] - aimed[i]) * (level[i] - aimed[i]);
         }
       }
       for (int w = 0; w < width; ++w)
-        for (int t = 0; t < highTaps; ++t) high[at + w + t] += delta[w] * highImpulse[t];
+        for (int t = 0; t < kHighTaps; ++t) high[at + w + t] += delta[w] * highImpulse[t];
     };
 
     for (size_t at = 0; at < n; ++at) {

@@ -14,30 +14,30 @@ namespace voice {
 
 namespace {
 
-constexpr double rateHz = platform::speechTickRateHz;
+constexpr double kRateHz = platform::kSpeechTickRateHz;
 
 // Weighting of the error in the search: a 6th-order elliptic low-pass at
 // 4.3 kHz (0.5 dB ripple, 50 dB stop band) for the speech band, and a 4th-order
 // Butterworth high-pass at 5 kHz for the band where a 1-bit stream parks its
 // noise as idle tones. The elliptic sections were designed for the tick rate
 // with scipy.signal.ellip(6, 0.5, 50, 4300, fs=1193182/72, output="sos").
-constexpr std::array<Biquad, 3> speechBand = {{
+constexpr std::array<Biquad, 3> kSpeechBand = {{
     {0.05801459164607265, 0.10274870854156731, 0.058014591646072665, -0.6949072464083837,
      0.2620467927885232},
     {1.0, 0.9368410648239852, 0.9999999999999997, -0.15519704229330894, 0.6646480391749933},
     {1.0, 0.5747721410785424, 1.0, 0.13007979685284654, 0.9169008120996596},
 }};
-constexpr int speechSections = 3;
-constexpr int highSections = 2;
-constexpr int weightStates = 2 * (speechSections + highSections);
+constexpr int kSpeechSections = 3;
+constexpr int kHighSections = 2;
+constexpr int weightStates = 2 * (kSpeechSections + kHighSections);
 
 // Both weighting filters side by side, stepped on the playback output.
 class Weighting {
  public:
   Weighting() {
-    for (int i = 0; i < speechSections; ++i) sections_[i] = speechBand[i];
-    const std::vector<Biquad> high = butterworthHighPass(4, 5000.0, rateHz);
-    for (int i = 0; i < highSections; ++i) sections_[speechSections + i] = high[i];
+    for (int i = 0; i < kSpeechSections; ++i) sections_[i] = kSpeechBand[i];
+    const std::vector<Biquad> high = butterworthHighPass(4, 5000.0, kRateHz);
+    for (int i = 0; i < kHighSections; ++i) sections_[kSpeechSections + i] = high[i];
     // The filters are linear, so a step with input y equals the step with
     // input 0 plus y times the step of a filter at rest with input 1.
     double rest[weightStates] = {};
@@ -46,10 +46,11 @@ class Weighting {
 
   void step(const double *in, double x, double *out, double &speech, double &high) const {
     double v = x;
-    for (int i = 0; i < speechSections; ++i) v = section(i, in, v, out);
+    for (int i = 0; i < kSpeechSections; ++i) v = section(i, in, v, out);
     speech = v;
     v = x;
-    for (int i = speechSections; i < speechSections + highSections; ++i) v = section(i, in, v, out);
+    for (int i = kSpeechSections; i < kSpeechSections + kHighSections; ++i)
+      v = section(i, in, v, out);
     high = v;
   }
 
@@ -67,7 +68,7 @@ class Weighting {
     return y;
   }
 
-  Biquad sections_[speechSections + highSections];
+  Biquad sections_[kSpeechSections + kHighSections];
   double unitStates_[weightStates];
   double unitSpeech_, unitHigh_;
 };
@@ -104,13 +105,13 @@ Target prepareTarget(const std::vector<float> &source, const EncoderSettings &se
 
   std::vector<float> x(n);
   for (size_t i = 0; i < n; ++i) x[i] = source[i] / peak;
-  std::vector<Biquad> band = butterworthHighPass(2, 100.0, rateHz);
-  for (const Biquad &b : butterworthLowPass(2, 5000.0, rateHz)) band.push_back(b);
+  std::vector<Biquad> band = butterworthHighPass(2, 100.0, kRateHz);
+  for (const Biquad &b : butterworthLowPass(2, 5000.0, kRateHz)) band.push_back(b);
   x = filterZeroPhase(band, x);
 
   // Gate on a 10 ms RMS envelope, held open 20 ms either side so that soft
   // onsets and endings of words are kept.
-  const int half = static_cast<int>(0.005 * rateHz);
+  const int half = static_cast<int>(0.005 * kRateHz);
   std::vector<double> energy(n + 1, 0.0);
   for (size_t i = 0; i < n; ++i) energy[i + 1] = energy[i] + double(x[i]) * x[i];
   std::vector<double> envelope(n);
@@ -122,7 +123,7 @@ Target prepareTarget(const std::vector<float> &source, const EncoderSettings &se
     loudest = std::max(loudest, envelope[i]);
   }
   const double threshold = loudest * std::pow(10.0, -settings.gateDb / 20.0);
-  const int hold = static_cast<int>(0.020 * rateHz);
+  const int hold = static_cast<int>(0.020 * kRateHz);
   std::vector<uint8_t> loud(n);
   for (size_t i = 0; i < n; ++i) loud[i] = envelope[i] > threshold;
   // Dilate: open wherever a loud sample lies within the hold distance.
@@ -172,9 +173,10 @@ std::vector<uint8_t> encodeOneBit(const std::vector<float> &input,
   std::vector<float> highTarget;
   {
     const Biquad *s = weighting.sections();
-    speechTarget = filterCascade(std::vector<Biquad>(s, s + speechSections), target.signal);
-    highTarget = filterCascade(
-        std::vector<Biquad>(s + speechSections, s + speechSections + highSections), target.signal);
+    speechTarget = filterCascade(std::vector<Biquad>(s, s + kSpeechSections), target.signal);
+    highTarget =
+        filterCascade(std::vector<Biquad>(s + kSpeechSections, s + kSpeechSections + kHighSections),
+                      target.signal);
   }
 
   const int maxPaths = std::max(1, settings.paths);

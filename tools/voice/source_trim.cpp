@@ -8,7 +8,7 @@
 namespace voice {
 
 std::vector<float> trimAndNormalise(const std::vector<float> &in) {
-  constexpr double rateHz = platform::speechTickRateHz;
+  constexpr double rateHz = platform::kSpeechTickRateHz;
   float peak = 0;
   for (float v : in) peak = std::max(peak, std::fabs(v));
   if (!(peak > 0)) return {};

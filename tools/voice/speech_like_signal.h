@@ -12,7 +12,7 @@
 namespace voice {
 
 inline std::vector<float> speechLikeSignal(double seconds) {
-  const double rateHz = platform::speechTickRateHz;
+  const double rateHz = platform::kSpeechTickRateHz;
   std::vector<float> x(size_t(seconds * rateHz));
   std::mt19937 random(7);
   std::normal_distribution<float> noise(0.0f, 0.05f);

@@ -31,12 +31,12 @@
 
 namespace {
 
-constexpr size_t maxClipBytes = 65534;
-constexpr double rateHz = platform::speechTickRateHz;
+constexpr size_t kMaxClipBytes = 65534;
+constexpr double kRateHz = platform::kSpeechTickRateHz;
 
 bool writeWav(const std::string &path, const std::vector<float> &samples) {
   SF_INFO info{};
-  info.samplerate = int(std::lround(rateHz));
+  info.samplerate = int(std::lround(kRateHz));
   info.channels = 1;
   info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
   SNDFILE *file = sf_open(path.c_str(), SFM_WRITE, &info);
@@ -99,14 +99,14 @@ int build(const std::string &manifestPath, const std::string &outDir,
     voice::EncoderSettings settings;
     settings.preEmphasis = line.preEmphasis;
     owl::SlbClip clip{upper(line.clip), voice::encodeOneBit(source, settings)};
-    if (clip.samples.size() > maxClipBytes) {
+    if (clip.samples.size() > kMaxClipBytes) {
       std::fprintf(stderr, "%s: %zu sample bytes, more than %zu\n", line.clip.c_str(),
-                   clip.samples.size(), maxClipBytes);
+                   clip.samples.size(), kMaxClipBytes);
       return 1;
     }
     if (!libraries.count(line.library)) libraryOrder.push_back(line.library);
-    secondsOf[line.library + "/" + clip.name] = source.size() / rateHz;
-    totalSeconds += source.size() / rateHz;
+    secondsOf[line.library + "/" + clip.name] = source.size() / kRateHz;
+    totalSeconds += source.size() / kRateHz;
     if (!sourceDir.empty()) {
       std::filesystem::create_directories(sourceDir + "/" + line.library);
       writeWav(sourceDir + "/" + line.library + "/" + clip.name + ".wav", source);

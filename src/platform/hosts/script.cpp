@@ -25,7 +25,7 @@ uint8_t scanOfChar(char c) {
     for (int i = 0; row.plain[i]; ++i)
       if (row.plain[i] == c || row.shifted[i] == c) return static_cast<uint8_t>(row.firstScan + i);
   }
-  if (c == ' ') return scan::Space;
+  if (c == ' ') return scan::kSpace;
   return 0;
 }
 
@@ -42,30 +42,30 @@ struct NamedKey {
   uint8_t scan;
 };
 constexpr NamedKey kNamed[] = {
-    {"esc", 27, scan::Esc},
-    {"escape", 27, scan::Esc},
-    {"enter", 13, scan::Enter},
-    {"return", 13, scan::Enter},
-    {"backspace", 8, scan::Backspace},
-    {"tab", 9, scan::Tab},
-    {"space", ' ', scan::Space},
+    {"esc", 27, scan::kEsc},
+    {"escape", 27, scan::kEsc},
+    {"enter", 13, scan::kEnter},
+    {"return", 13, scan::kEnter},
+    {"backspace", 8, scan::kBackspace},
+    {"tab", 9, scan::kTab},
+    {"space", ' ', scan::kSpace},
     {"semicolon", ';', 0x27},
-    {"up", 0, scan::Up},
-    {"down", 0, scan::Down},
-    {"left", 0, scan::Left},
-    {"right", 0, scan::Right},
-    {"home", 0, scan::Home},
-    {"end", 0, scan::End},
-    {"pgup", 0, scan::PgUp},
-    {"pageup", 0, scan::PgUp},
-    {"pgdn", 0, scan::PgDn},
-    {"pagedown", 0, scan::PgDn},
-    {"insert", 0, scan::Insert},
-    {"ins", 0, scan::Insert},
-    {"delete", 0, scan::Delete},
-    {"del", 0, scan::Delete},
-    {"f11", 0, scan::F11},
-    {"f12", 0, scan::F12},
+    {"up", 0, scan::kUp},
+    {"down", 0, scan::kDown},
+    {"left", 0, scan::kLeft},
+    {"right", 0, scan::kRight},
+    {"home", 0, scan::kHome},
+    {"end", 0, scan::kEnd},
+    {"pgup", 0, scan::kPgUp},
+    {"pageup", 0, scan::kPgUp},
+    {"pgdn", 0, scan::kPgDn},
+    {"pagedown", 0, scan::kPgDn},
+    {"insert", 0, scan::kInsert},
+    {"ins", 0, scan::kInsert},
+    {"delete", 0, scan::kDelete},
+    {"del", 0, scan::kDelete},
+    {"f11", 0, scan::kF11},
+    {"f12", 0, scan::kF12},
 };
 
 std::string_view trimmed(std::string_view s) {
@@ -96,7 +96,7 @@ std::optional<KeyStroke> keyFromName(std::string_view name) {
     if (digits == "1" || digits == "2" || digits == "3" || digits == "4" || digits == "5" ||
         digits == "6" || digits == "7" || digits == "8" || digits == "9" || digits == "10") {
       const int f = std::atoi(digits.c_str());
-      return KeyStroke{0, static_cast<uint8_t>(scan::F1 + f - 1)};
+      return KeyStroke{0, static_cast<uint8_t>(scan::kF1 + f - 1)};
     }
   }
   if (n.size() == 6 && n.rfind("ctrl+", 0) == 0 && n[5] >= 'a' && n[5] <= 'z') {

@@ -13,55 +13,55 @@ KeyStroke extended(uint8_t scanCode) {
 std::optional<uint8_t> navigationScan(SDL_Keycode sym, bool numLock) {
   switch (sym) {
     case SDLK_UP:
-      return scan::Up;
+      return scan::kUp;
     case SDLK_DOWN:
-      return scan::Down;
+      return scan::kDown;
     case SDLK_LEFT:
-      return scan::Left;
+      return scan::kLeft;
     case SDLK_RIGHT:
-      return scan::Right;
+      return scan::kRight;
     case SDLK_HOME:
-      return scan::Home;
+      return scan::kHome;
     case SDLK_END:
-      return scan::End;
+      return scan::kEnd;
     case SDLK_PAGEUP:
-      return scan::PgUp;
+      return scan::kPgUp;
     case SDLK_PAGEDOWN:
-      return scan::PgDn;
+      return scan::kPgDn;
     case SDLK_INSERT:
-      return scan::Insert;
+      return scan::kInsert;
     case SDLK_DELETE:
-      return scan::Delete;
+      return scan::kDelete;
     case SDLK_F11:
-      return scan::F11;
+      return scan::kF11;
     case SDLK_F12:
-      return scan::F12;
+      return scan::kF12;
     default:
       break;
   }
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) return uint8_t(scan::F1 + (sym - SDLK_F1));
+  if (sym >= SDLK_F1 && sym <= SDLK_F10) return uint8_t(scan::kF1 + (sym - SDLK_F1));
   if (!numLock) {
     switch (sym) {
       case SDLK_KP_8:
-        return scan::Up;
+        return scan::kUp;
       case SDLK_KP_2:
-        return scan::Down;
+        return scan::kDown;
       case SDLK_KP_4:
-        return scan::Left;
+        return scan::kLeft;
       case SDLK_KP_6:
-        return scan::Right;
+        return scan::kRight;
       case SDLK_KP_7:
-        return scan::Home;
+        return scan::kHome;
       case SDLK_KP_1:
-        return scan::End;
+        return scan::kEnd;
       case SDLK_KP_9:
-        return scan::PgUp;
+        return scan::kPgUp;
       case SDLK_KP_3:
-        return scan::PgDn;
+        return scan::kPgDn;
       case SDLK_KP_0:
-        return scan::Insert;
+        return scan::kInsert;
       case SDLK_KP_PERIOD:
-        return scan::Delete;
+        return scan::kDelete;
       default:
         break;
     }
@@ -91,7 +91,7 @@ uint8_t usScanCode(char c) {
        "\x2B"
        "|ZXCVBNM<>?"},
   };
-  if (c == ' ') return scan::Space;
+  if (c == ' ') return scan::kSpace;
   for (const auto &row : rows) {
     for (const char *keys : row) {
       for (const char *k = keys + 1; *k; ++k)
@@ -115,14 +115,14 @@ std::optional<KeyStroke> KeyTranslator::keyDown(SDL_Keycode sym, uint16_t mod) {
   const bool shift = mod & KMOD_SHIFT;
   switch (sym) {
     case SDLK_ESCAPE:
-      return KeyStroke{27, scan::Esc};
+      return KeyStroke{27, scan::kEsc};
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return KeyStroke{uint8_t(ctrl ? 10 : 13), scan::Enter};
+      return KeyStroke{uint8_t(ctrl ? 10 : 13), scan::kEnter};
     case SDLK_BACKSPACE:
-      return KeyStroke{uint8_t(ctrl ? 127 : 8), scan::Backspace};
+      return KeyStroke{uint8_t(ctrl ? 127 : 8), scan::kBackspace};
     case SDLK_TAB:
-      return shift ? extended(scan::Tab) : KeyStroke{9, scan::Tab};
+      return shift ? extended(scan::kTab) : KeyStroke{9, scan::kTab};
     default:
       break;
   }
