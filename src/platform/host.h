@@ -30,10 +30,12 @@ class Host {
   virtual int64_t nowUs() = 0;
 
   // The one waiting primitive. Returns when the clock reaches deadlineUs or,
-  // if wakeOnKey, as soon as a key is in the type-ahead buffer. While it
-  // waits the host pumps its events, fills the type-ahead buffer and presents
-  // the screen if it changed. A deadline of INT64_MAX with wakeOnKey waits for
-  // a key only. Throws QuitRequest when the run must end.
+  // if wakeOnKey, as soon as a key is in the type-ahead buffer or a mouse
+  // report has reached the program's handler (mouse.h). While it waits the
+  // host pumps its events, fills the type-ahead buffer, passes the mouse to
+  // the mouse driver and presents the screen if it changed. A deadline of
+  // INT64_MAX with wakeOnKey waits for a key (or a mouse report) only.
+  // Throws QuitRequest when the run must end.
   virtual void waitUntil(int64_t deadlineUs, bool wakeOnKey) = 0;
 
   // Speaker: a square wave of hz (the caller has already dropped requests of

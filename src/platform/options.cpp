@@ -11,9 +11,9 @@ namespace {
 
 const char kUsage[] =
     "usage: happyowl [--window] [--display ega|vga|cga|mcga|herc] [--seed N]\n"
-    "                [--speed X] [--data DIR]\n"
+    "                [--speed X] [--data DIR] [--no-mouse]\n"
     "       happyowl --headless [--display ega|vga|cga|mcga|herc] [--seed N]\n"
-    "                [--speed X] [--data DIR] [--keys TEXT | --input FILE]\n"
+    "                [--speed X] [--data DIR] [--no-mouse] [--keys TEXT | --input FILE]\n"
     "                [--max-ms N] [--screenshot FILE.png] [--dump-indexed FILE.pgm]\n"
     "                [--log FILE] [--audio FILE.wav]\n"
     "\n"
@@ -22,10 +22,12 @@ const char kUsage[] =
     "  --seed N          seed the random generator with N instead of the clock\n"
     "  --speed X         drawing X times as fast (0: unpaced; default 1)\n"
     "  --data DIR        folder of the program's data files\n"
+    "  --no-mouse        run as if no mouse were there (Easy Draw then ends at once)\n"
     "  --headless        no window: virtual clock, scripted keys, captured output\n"
     "  --keys TEXT       input events separated by ';' (headless)\n"
     "  --input FILE      input events, one a line (headless)\n"
     "                    events: key a | key esc | key f1 | key ctrl+y | text hello | wait 500\n"
+    "                    mouse move X Y | mouse down left|right | mouse up left|right\n"
     "  --max-ms N        end the run when the virtual clock passes N ms (default 600000)\n"
     "  --screenshot F    write the last screen shown as PNG (headless)\n"
     "  --dump-indexed F  write the stored pixel values as binary PGM (headless)\n"
@@ -113,9 +115,9 @@ std::optional<Options> parseOptions(int argc, char **argv, std::string *error) {
       std::fputs(kUsage, stdout);
       std::exit(0);
     }
-    if (isFlag("--headless") || isFlag("--window")) {
+    if (isFlag("--headless") || isFlag("--window") || isFlag("--no-mouse")) {
       if (inlineValue) return fail(arg + " takes no value");
-      (arg == "--headless" ? o.headless : o.window) = true;
+      (arg == "--headless" ? o.headless : arg == "--window" ? o.window : o.noMouse) = true;
       continue;
     }
 

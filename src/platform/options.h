@@ -16,6 +16,7 @@ struct Options {
   std::optional<uint32_t> seed;    // default: seeded from the clock
   double speed = 1.0;              // drawing pace multiplier, 0 = unpaced
   std::string dataDir;             // default: data/ beside the executable
+  bool noMouse = false;            // --no-mouse: mouse detection finds none
   // Headless only.
   std::string keys;       // --keys: events separated by ';'
   std::string inputFile;  // --input: one event per line

@@ -1,5 +1,6 @@
 #include "program/menu_items.h"
 
+#include "draw/easy_draw.h"
 #include "letters/activities.h"
 
 namespace owl {
@@ -17,7 +18,7 @@ const MenuItem kItems[] = {
     {'E', "Find the letter game", findTheLetterGame},
     {'F', "See and say the word", nullptr},
     {'G', "Spell the word game", nullptr},
-    {'H', "Easy Draw", nullptr},
+    {'H', "Easy Draw", easyDraw},
     {'I', "Adult control and help", nullptr},
     {0, nullptr, nullptr},
 };

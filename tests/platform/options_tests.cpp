@@ -24,6 +24,7 @@ TEST(Options, NoArgumentsGiveTheDefaults) {
   ASSERT_TRUE(o) << error;
   EXPECT_FALSE(o->headless);
   EXPECT_FALSE(o->window);
+  EXPECT_FALSE(o->noMouse);
   EXPECT_FALSE(o->display);
   EXPECT_FALSE(o->seed);
   EXPECT_EQ(o->speed, 1.0);
@@ -67,9 +68,10 @@ TEST(Options, EveryHeadlessOptionIsTaken) {
   EXPECT_EQ(o->log, "l.jsonl");
   EXPECT_EQ(o->audio, "a.wav");
 
-  o = parse({"--window", "--speed=2.5", "--display=herc"}, &error);
+  o = parse({"--window", "--speed=2.5", "--display=herc", "--no-mouse"}, &error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->window);
+  EXPECT_TRUE(o->noMouse);
   EXPECT_EQ(o->speed, 2.5);
   EXPECT_EQ(o->display, Display::Herc);
 }
@@ -94,6 +96,7 @@ TEST(Options, MistakesAreRefusedWithAMessage) {
       {{"--keys", "key a"}, "--headless"},
       {{"--screenshot", "s.png"}, "--headless"},
       {{"--headless=yes"}, "--headless"},
+      {{"--no-mouse=1"}, "--no-mouse"},
   };
   for (const auto &c : cases) {
     std::string error;
@@ -119,9 +122,9 @@ TEST(Options, DisplayNamesIgnoreCase) {
 
 TEST(Options, UsageNamesEveryOption) {
   const std::string usage = platform::usageText();
-  for (const char *name :
-       {"--headless", "--window", "--display", "--seed", "--speed", "--data", "--keys", "--input",
-        "--max-ms", "--screenshot", "--dump-indexed", "--log", "--audio", "--help"})
+  for (const char *name : {"--headless", "--window", "--display", "--seed", "--speed", "--data",
+                           "--no-mouse", "--keys", "--input", "--max-ms", "--screenshot",
+                           "--dump-indexed", "--log", "--audio", "--help"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

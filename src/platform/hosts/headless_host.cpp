@@ -12,6 +12,13 @@
 // just as when a child mashes the keyboard. A key typed while the program is
 // busy (drawing, waiting, playing a clip) waits in the buffer until it reads.
 //
+// Mouse lines are reports at their instant, in script order: each goes to the
+// mouse driver, which calls the program's handler if its condition is in the
+// installed mask. Reports at the same instant reach the handler one after the
+// other before the program runs again, so the program sees only the last of
+// them (each handler call replaces what the one before stored). A report
+// wakes a wait for a key, as the mouse woke Easy Draw's wait.
+//
 // The run ends (QuitRequest) when the program waits for a key that the script
 // will never type, when it keeps polling for ten virtual seconds with nothing
 // left to type and the screen unchanged, or when the clock would pass
@@ -33,6 +40,7 @@
 #include "platform/hosts/script.h"
 #include "platform/image_files.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "platform/sound_generator.h"
 #include "platform/wav_file.h"
 
@@ -62,6 +70,7 @@ class HeadlessHost final : public Host {
     }
     if (!options_.audio.empty()) audio_ = std::make_unique<SoundGenerator>(kAudioRateHz);
     typeAhead().clear();
+    mouseDriver().setPresent(!options_.noMouse);
     return true;
   }
 
@@ -80,8 +89,12 @@ class HeadlessHost final : public Host {
       scriptStarted_ = true;
       scriptStartUs_ = clockUs_;
     }
+    const uint64_t handlerCalls = mouseDriver().handlerCalls();
+    auto woken = [&] {
+      return wakeOnKey && (!typeAhead().empty() || mouseDriver().handlerCalls() != handlerCalls);
+    };
     deliverDue();
-    if (wakeOnKey && !typeAhead().empty()) return;
+    if (woken()) return;
     if (poll) checkPollIdle();
     for (;;) {
       const int64_t target = std::min(deadlineUs, nextEventUs());
@@ -93,7 +106,7 @@ class HeadlessHost final : public Host {
       advanceTo(std::max(target, clockUs_));
       deliverDue();
       if (clockUs_ >= deadlineUs) return;
-      if (wakeOnKey && !typeAhead().empty()) return;
+      if (woken()) return;
     }
   }
 
@@ -197,11 +210,31 @@ class HeadlessHost final : public Host {
     return eventUs(script_.events[next_]);
   }
 
-  // Types every scripted key whose time has come; a full buffer drops it.
+  // Types every scripted key whose time has come (a full buffer drops it) and
+  // hands the mouse lines to the driver.
   void deliverDue() {
     while (scriptStarted_ && next_ < script_.events.size() &&
-           eventUs(script_.events[next_]) <= clockUs_)
-      typeAhead().push(script_.events[next_++].key);
+           eventUs(script_.events[next_]) <= clockUs_) {
+      const ScriptEvent &e = script_.events[next_++];
+      if (e.mouse)
+        moveMouse(*e.mouse);
+      else
+        typeAhead().push(e.key);
+    }
+  }
+
+  // A move goes to the script's position (the driver keeps it within its
+  // ranges); a press or release happens where the pointer is. A press of a
+  // button that is down, or a release of one that is up, reports nothing.
+  void moveMouse(const MouseAction &a) {
+    MouseDriver &d = mouseDriver();
+    int buttons = d.buttons();
+    if (a.kind == MouseAction::Down) buttons |= a.button;
+    if (a.kind == MouseAction::Up) buttons &= ~a.button;
+    if (a.kind == MouseAction::Move)
+      d.update(a.x, a.y, buttons, true);
+    else
+      d.update(d.x(), d.y(), buttons, false);
   }
 
   bool scriptUsedUp() const {

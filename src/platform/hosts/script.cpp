@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/mouse.h"
+
 namespace platform {
 
 namespace {
@@ -80,6 +82,49 @@ bool printable(char c) {
   return c >= 32 && c <= 126;
 }
 
+// A coordinate of a mouse line: a whole number of up to five digits.
+bool parseCoordinate(std::string_view text, int *out) {
+  if (text.empty() || text.size() > 5) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  *out = std::atoi(std::string(text).c_str());
+  return true;
+}
+
+// "move X Y", "down left", "up right": the arguments of a mouse line.
+std::optional<MouseAction> parseMouse(std::string_view arg, std::string *why) {
+  const size_t space = arg.find_first_of(" \t");
+  const std::string what = lowered(arg.substr(0, space));
+  const std::string_view rest =
+      space == std::string_view::npos ? std::string_view{} : trimmed(arg.substr(space + 1));
+  MouseAction a;
+  if (what == "move") {
+    const size_t gap = rest.find_first_of(" \t");
+    if (gap == std::string_view::npos || !parseCoordinate(rest.substr(0, gap), &a.x) ||
+        !parseCoordinate(trimmed(rest.substr(gap + 1)), &a.y)) {
+      *why = "'mouse move' needs two whole numbers X Y, got '" + std::string(rest) + "'";
+      return std::nullopt;
+    }
+    return a;
+  }
+  if (what == "down" || what == "up") {
+    a.kind = what == "down" ? MouseAction::Down : MouseAction::Up;
+    const std::string button = lowered(rest);
+    if (button == "left") {
+      a.button = mouse_button::Left;
+    } else if (button == "right") {
+      a.button = mouse_button::Right;
+    } else {
+      *why = "'mouse " + what + "' needs left or right, got '" + std::string(rest) + "'";
+      return std::nullopt;
+    }
+    return a;
+  }
+  *why =
+      "unknown mouse event '" + std::string(arg) + "' (move X Y, down left|right, up left|right)";
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<KeyStroke> keyFromName(std::string_view name) {
@@ -136,12 +181,13 @@ std::optional<Script> parseScript(std::string_view text, char separator, const s
                         : "'key' needs a key name (write a space as 'key space')");
       auto k = keyFromName(arg);
       if (!k) return fail("unknown key '" + std::string(arg) + "'");
-      script.events.push_back({clockMs, *k, number});
+      script.events.push_back({clockMs, *k, number, std::nullopt});
     } else if (verb == "text") {
       if (arg.empty()) return fail("'text' needs the characters to type");
       for (char c : arg) {
         if (!printable(c)) return fail("'text' can type only printable ASCII characters");
-        script.events.push_back({clockMs, *keyFromName(std::string_view(&c, 1)), number});
+        script.events.push_back(
+            {clockMs, *keyFromName(std::string_view(&c, 1)), number, std::nullopt});
       }
     } else if (verb == "wait") {
       const std::string digits(arg);
@@ -149,8 +195,13 @@ std::optional<Script> parseScript(std::string_view text, char separator, const s
       for (char c : digits) ok = ok && c >= '0' && c <= '9';
       if (!ok) return fail("'wait' needs a whole number of milliseconds, got '" + digits + "'");
       clockMs += std::strtoll(digits.c_str(), nullptr, 10);
+    } else if (verb == "mouse") {
+      std::string why;
+      const auto action = parseMouse(arg, &why);
+      if (!action) return fail(why);
+      script.events.push_back({clockMs, {}, number, action});
     } else {
-      return fail("unknown event '" + std::string(item) + "' (key, text or wait)");
+      return fail("unknown event '" + std::string(item) + "' (key, text, mouse or wait)");
     }
   }
   script.endMs = clockMs;

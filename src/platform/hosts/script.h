@@ -3,6 +3,7 @@
 //
 //   key a | key A | key 5 | key ; | key space | key esc | key enter | key f1
 //   key up | key ctrl+y | text hello (one key per character) | wait 500
+//   mouse move X Y | mouse down left | mouse up right
 //
 // Named keys: esc, enter, backspace, tab, space, f1..f12, up, down, left,
 // right, home, end, pgup, pgdn, insert, delete, ctrl+a..ctrl+z (names ignore
@@ -10,6 +11,7 @@
 // and lines starting with '#' are skipped. Each event is given
 // the script time (ms) at which it is typed: a `wait N` moves the script clock
 // on by N ms, and events without a wait between them share one instant.
+// Mouse positions are framebuffer coordinates; each mouse line is one report.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +24,19 @@
 
 namespace platform {
 
+// What a mouse line does: move to (x, y), or press or release a button
+// (mouse_button::Left or Right).
+struct MouseAction {
+  enum Kind { Move, Down, Up } kind = Move;
+  int x = 0, y = 0;
+  int button = 0;
+};
+
 struct ScriptEvent {
-  int64_t atMs = 0;  // script time at which the key is typed
+  int64_t atMs = 0;  // script time at which the key is typed (or the mouse acts)
   KeyStroke key;
-  int line = 0;  // 1-based line (--input) or event number (--keys)
+  int line = 0;                      // 1-based line (--input) or event number (--keys)
+  std::optional<MouseAction> mouse;  // set: a mouse line, key unused
 };
 
 struct Script {

@@ -1,0 +1,154 @@
+#include "draw/easy_draw.h"
+
+#include <cstdio>
+
+#include "platform/bgi.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/timing.h"
+#include "shell/state.h"
+
+namespace owl {
+
+namespace {
+
+namespace ev = platform::mouse_event;
+
+constexpr int kEventMask = ev::Moved | ev::LeftPressed | ev::LeftReleased | ev::RightPressed;
+constexpr int kFirstColour = bgi::YELLOW;
+constexpr int kColourStepMs = 200;
+
+// The ink's colour, shown as four short lines right of the instruction text,
+// whose closing ">" points at them.
+void drawSwatch(int maxX, int maxY) {
+  for (int k = 0; k <= 3; ++k) bgi::line(maxX - 80, maxY - 8 + k, maxX - 20, maxY - 8 + k);
+}
+
+// Draws the blue page: the texts, the white frame two pixels wide at the
+// sides, the title strip above y = 13 and the instruction strip below
+// maxY - 13.
+void drawPage(int maxX, int maxY) {
+  bgi::setcolor(bgi::YELLOW);
+  bgi::outtextxy(20, 4,
+                 "EASY DRAW                                              Press  Esc  to EXIT");
+  bgi::outtextxy(70, maxY - 10, "LEFT button to SCRIBBLE       RIGHT button to change COLOR >");
+  bgi::setcolor(bgi::WHITE);
+  bgi::rectangle(0, 0, maxX - 1, maxY);
+  bgi::rectangle(1, 0, maxX - 2, maxY);
+  bgi::rectangle(0, 13, maxX - 1, maxY - 13);
+}
+
+struct Pad {
+  int maxX = 0, maxY = 0;
+  bool penUp = true;  // the next move with the left button down only places the pen
+  int colour = kFirstColour;
+  int key = 31;  // any key but Esc
+
+  // Colours run 14, 15, 0, 1, ... and round again; 0 is the background, so
+  // its lines erase. The wait keeps a held right button to five steps a second.
+  void nextColour() {
+    colour = (colour + 1) % 16;
+    bgi::setcolor(colour);
+    drawSwatch(maxX, maxY);
+    platform::delayMs(kColourStepMs);
+  }
+
+  // Reads a waiting key into key; an Esc read stays, so keys typed after it
+  // cannot keep the child in.
+  void readWaitingKey() {
+    const int k = platform::upcase(platform::readKey());
+    if (key != Esc) key = k;
+  }
+
+  // Acts on one report. A report of several conditions at once (a move
+  // together with a press) is none of these and is left alone.
+  void act(const platform::MouseState &m) {
+    switch (m.lastEvent) {
+      case ev::Moved:
+        if (m.buttons & platform::mouse_button::Left) {
+          if (penUp) {
+            penUp = false;
+            bgi::moveto(m.x, m.y);
+          } else {
+            platform::hidePointer();
+            bgi::lineto(m.x, m.y);
+            platform::showPointer();
+          }
+        } else if (m.buttons & platform::mouse_button::Right) {
+          nextColour();
+        } else {
+          penUp = true;
+        }
+        break;
+      case ev::LeftPressed:
+        // Plotted in blue, the page's own colour, whatever the ink: the line
+        // starts at the first move with the button held, not here.
+        bgi::putpixel(m.x, m.y, bgi::BLUE);
+        penUp = true;
+        bgi::moveto(m.x, m.y);
+        break;
+      case ev::LeftReleased:
+        penUp = true;
+        bgi::moveto(m.x, m.y);
+        break;
+      case ev::RightPressed:
+        nextColour();
+        break;
+      default:
+        break;
+    }
+  }
+};
+
+}  // namespace
+
+void easyDraw() {
+  platform::MouseState &mouse = platform::mouseState();
+  bgi::clearviewport();
+  if (platform::resetMouse() == 0) {
+    std::fputs("No mouse detected. Program ended.", stderr);
+    return;
+  }
+  Pad pad;
+  pad.maxX = bgi::getmaxx();
+  pad.maxY = bgi::getmaxy();
+  // Keeps the pointer inside the drawing area, between the two strips.
+  platform::setMouseXRange(3, pad.maxX - 3);
+  platform::setMouseYRange(15, pad.maxY - 15);
+  platform::showPointer();
+  mouse.lastEvent = 0;
+  mouse.buttons = 0;
+  platform::installMouseHandler(kEventMask, platform::storeMouseReport);
+  bgi::setbkcolor(bgi::BLUE);
+  // A right button still held from before must not step the colour.
+  while (mouse.buttons & platform::mouse_button::Right) platform::readMouse();
+  mouse.buttons = 0;
+
+  pad.maxX = bgi::getmaxx();
+  pad.maxY = bgi::getmaxy();
+  drawPage(pad.maxX, pad.maxY);
+  pad.colour = kFirstColour;
+  bgi::setcolor(pad.colour);
+  drawSwatch(pad.maxX, pad.maxY);
+  pad.key = 31;
+
+  while (pad.key != Esc) {
+    platform::showPointer();
+    mouse.lastEvent = 0;
+    for (;;) {
+      if (platform::keyWaiting()) pad.readWaitingKey();
+      if (mouse.lastEvent != 0 || pad.key == Esc) break;
+      platform::waitForMouseEventOrKey();
+    }
+    // The handler may store a newer report while this one is handled (during
+    // the colour step's wait); the next pass starts afresh and loses it.
+    pad.act(mouse);
+    if (platform::keyWaiting()) pad.readWaitingKey();
+  }
+
+  platform::hidePointer();
+  platform::resetMouse();  // also removes the handler
+  bgi::clearviewport();
+}
+
+}  // namespace owl
