@@ -14,7 +14,7 @@ namespace {
 
 namespace ev = platform::mouse_event;
 
-constexpr int kEventMask = ev::Moved | ev::LeftPressed | ev::LeftReleased | ev::RightPressed;
+constexpr int kEventMask = ev::kMoved | ev::kLeftPressed | ev::kLeftReleased | ev::kRightPressed;
 constexpr int kFirstColour = bgi::YELLOW;
 constexpr int kColourStepMs = 200;
 
@@ -56,16 +56,16 @@ struct Pad {
   // Reads a waiting key into key; an Esc read stays, so keys typed after it
   // cannot keep the child in.
   void readWaitingKey() {
-    const int k = platform::upcase(platform::readKey());
-    if (key != Esc) key = k;
+    const int k = platform::readUpcasedKey();
+    if (key != kEsc) key = k;
   }
 
   // Acts on one report. A report of several conditions at once (a move
   // together with a press) is none of these and is left alone.
   void act(const platform::MouseState &m) {
     switch (m.lastEvent) {
-      case ev::Moved:
-        if (m.buttons & platform::mouse_button::Left) {
+      case ev::kMoved:
+        if (m.buttons & platform::mouse_button::kLeft) {
           if (penUp) {
             penUp = false;
             bgi::moveto(m.x, m.y);
@@ -74,24 +74,24 @@ struct Pad {
             bgi::lineto(m.x, m.y);
             platform::showPointer();
           }
-        } else if (m.buttons & platform::mouse_button::Right) {
+        } else if (m.buttons & platform::mouse_button::kRight) {
           nextColour();
         } else {
           penUp = true;
         }
         break;
-      case ev::LeftPressed:
+      case ev::kLeftPressed:
         // Plotted in blue, the page's own colour, whatever the ink: the line
         // starts at the first move with the button held, not here.
         bgi::putpixel(m.x, m.y, bgi::BLUE);
         penUp = true;
         bgi::moveto(m.x, m.y);
         break;
-      case ev::LeftReleased:
+      case ev::kLeftReleased:
         penUp = true;
         bgi::moveto(m.x, m.y);
         break;
-      case ev::RightPressed:
+      case ev::kRightPressed:
         nextColour();
         break;
       default:
@@ -121,7 +121,7 @@ void easyDraw() {
   platform::installMouseHandler(kEventMask, platform::storeMouseReport);
   bgi::setbkcolor(bgi::BLUE);
   // A right button still held from before must not step the colour.
-  while (mouse.buttons & platform::mouse_button::Right) platform::readMouse();
+  while (mouse.buttons & platform::mouse_button::kRight) platform::readMouse();
   mouse.buttons = 0;
 
   pad.maxX = bgi::getmaxx();
@@ -132,12 +132,12 @@ void easyDraw() {
   drawSwatch(pad.maxX, pad.maxY);
   pad.key = 31;
 
-  while (pad.key != Esc) {
+  while (pad.key != kEsc) {
     platform::showPointer();
     mouse.lastEvent = 0;
     for (;;) {
       if (platform::keyWaiting()) pad.readWaitingKey();
-      if (mouse.lastEvent != 0 || pad.key == Esc) break;
+      if (mouse.lastEvent != 0 || pad.key == kEsc) break;
       platform::waitForMouseEventOrKey();
     }
     // The handler may store a newer report while this one is handled (during

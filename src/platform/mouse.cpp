@@ -52,17 +52,17 @@ bool MouseDriver::update(int x, int y, int buttons, bool moved) {
   x_ = x;
   y_ = y;
   clampPosition();
-  buttons_ = buttons & (mouse_button::Left | mouse_button::Right | mouse_button::Middle);
+  buttons_ = buttons & (mouse_button::kLeft | mouse_button::kRight | mouse_button::kMiddle);
   if (pointerVisible() && (x_ != oldX || y_ != oldY)) ++pointerGeneration_;
 
   const int pressed = buttons_ & ~was, released = was & ~buttons_;
-  int conditions = moved ? mouse_event::Moved : 0;
-  if (pressed & mouse_button::Left) conditions |= mouse_event::LeftPressed;
-  if (released & mouse_button::Left) conditions |= mouse_event::LeftReleased;
-  if (pressed & mouse_button::Right) conditions |= mouse_event::RightPressed;
-  if (released & mouse_button::Right) conditions |= mouse_event::RightReleased;
-  if (pressed & mouse_button::Middle) conditions |= mouse_event::MiddlePressed;
-  if (released & mouse_button::Middle) conditions |= mouse_event::MiddleReleased;
+  int conditions = moved ? mouse_event::kMoved : 0;
+  if (pressed & mouse_button::kLeft) conditions |= mouse_event::kLeftPressed;
+  if (released & mouse_button::kLeft) conditions |= mouse_event::kLeftReleased;
+  if (pressed & mouse_button::kRight) conditions |= mouse_event::kRightPressed;
+  if (released & mouse_button::kRight) conditions |= mouse_event::kRightReleased;
+  if (pressed & mouse_button::kMiddle) conditions |= mouse_event::kMiddlePressed;
+  if (released & mouse_button::kMiddle) conditions |= mouse_event::kMiddleReleased;
 
   const int reported = conditions & mask_;
   if (!handler_ || reported == 0) return false;

@@ -21,12 +21,12 @@ namespace platform {
 
 // Condition bits of a report (the handler's event mask uses the same bits).
 namespace mouse_event {
-constexpr int Moved = 1, LeftPressed = 2, LeftReleased = 4, RightPressed = 8, RightReleased = 16,
-              MiddlePressed = 32, MiddleReleased = 64;
+constexpr int kMoved = 1, kLeftPressed = 2, kLeftReleased = 4, kRightPressed = 8,
+              kRightReleased = 16, kMiddlePressed = 32, kMiddleReleased = 64;
 }
 // Button state bits.
 namespace mouse_button {
-constexpr int Left = 1, Right = 2, Middle = 4;
+constexpr int kLeft = 1, kRight = 2, kMiddle = 4;
 }
 
 // The mouse state the program reads: the position last reported, the button

@@ -80,16 +80,16 @@ class EasyDrawInProcess : public ::testing::Test {
 
 TEST_F(EasyDrawInProcess, ReportsOfSeveralConditionsAreIgnored) {
   host_.steps = {
-      {100, 100, 100, 0, true},          // moved: the pen is up
-      {200, 120, 120, btn::Left, true},  // moved and left pressed: ignored
-      {300, 140, 120, btn::Left, true},  // moved with the left button: places the pen
-      {400, 160, 120, btn::Left, true},  // draws from (140, 120) to (160, 120)
-      {500, 200, 200, 0, true},          // moved and left released: ignored
-      {600, 200, 220, btn::Left, true},  // moved and pressed: ignored, the pen stays down
-      {700, 220, 220, btn::Left, true},  // so this draws from (160, 120)
+      {100, 100, 100, 0, true},           // moved: the pen is up
+      {200, 120, 120, btn::kLeft, true},  // moved and left pressed: ignored
+      {300, 140, 120, btn::kLeft, true},  // moved with the left button: places the pen
+      {400, 160, 120, btn::kLeft, true},  // draws from (140, 120) to (160, 120)
+      {500, 200, 200, 0, true},           // moved and left released: ignored
+      {600, 200, 220, btn::kLeft, true},  // moved and pressed: ignored, the pen stays down
+      {700, 220, 220, btn::kLeft, true},  // so this draws from (160, 120)
   };
   host_.snapshotAtMs = 800;
-  host_.typeAt(900, 27, platform::scan::Esc);
+  host_.typeAt(900, 27, platform::scan::kEsc);
   owl::easyDraw();
 
   ASSERT_FALSE(host_.snapshot.empty());
@@ -104,7 +104,7 @@ TEST_F(EasyDrawInProcess, ReportsOfSeveralConditionsAreIgnored) {
   // Leaving: pointer hidden, handler removed, screen cleared.
   EXPECT_FALSE(platform::mouseDriver().pointerVisible());
   const uint64_t calls = platform::mouseDriver().handlerCalls();
-  platform::mouseDriver().update(10, 10, btn::Left, true);
+  platform::mouseDriver().update(10, 10, btn::kLeft, true);
   EXPECT_EQ(platform::mouseDriver().handlerCalls(), calls);
   EXPECT_EQ(platform::screen().pixels[size_t(220) * 640 + 220], 0);
 }

@@ -46,7 +46,7 @@ TEST(MouseDriverAbsent, ResetFindsNoMouseAndReportsAreDropped) {
   d.install(15, recordReport);
   d.show();
   reports.clear();
-  EXPECT_FALSE(d.update(10, 10, btn::Left, true));
+  EXPECT_FALSE(d.update(10, 10, btn::kLeft, true));
   EXPECT_TRUE(reports.empty());
   EXPECT_FALSE(d.pointerVisible());
 }
@@ -81,7 +81,7 @@ TEST_F(Driver, ResetPutsThePointerAtTheCentreWithTheWholeScreenAsRange) {
 }
 
 TEST_F(Driver, RangesKeepThePointerInside) {
-  d.install(ev::Moved, recordReport);
+  d.install(ev::kMoved, recordReport);
   d.setXRange(3, 636);
   d.setYRange(334, 15);  // either way round
   EXPECT_EQ(std::make_pair(d.yMin(), d.yMax()), std::make_pair(15, 334));
@@ -91,7 +91,7 @@ TEST_F(Driver, RangesKeepThePointerInside) {
                {100, 14, 100, 15}, {637, 335, 636, 334}, {320, 175, 320, 175}};
   for (const auto &m : moves) {
     d.update(m.x, m.y, 0, true);
-    EXPECT_EQ(reports.back(), (Report{ev::Moved, 0, m.wantX, m.wantY})) << m.x << "," << m.y;
+    EXPECT_EQ(reports.back(), (Report{ev::kMoved, 0, m.wantX, m.wantY})) << m.x << "," << m.y;
     EXPECT_EQ(std::make_pair(d.x(), d.y()), std::make_pair(m.wantX, m.wantY));
   }
   // A narrower range moves the pointer into it at once.
@@ -102,42 +102,42 @@ TEST_F(Driver, RangesKeepThePointerInside) {
 TEST_F(Driver, EachChangeIsOneReportWithItsConditionBits) {
   d.install(0x7F, recordReport);
   d.update(10, 10, 0, true);
-  d.update(10, 10, btn::Left, false);
-  d.update(20, 30, btn::Left | btn::Right, true);   // moved and right pressed together
-  d.update(20, 30, btn::Left | btn::Right, false);  // nothing changed: no report
-  d.update(20, 30, btn::Middle, false);             // both released and middle pressed together
+  d.update(10, 10, btn::kLeft, false);
+  d.update(20, 30, btn::kLeft | btn::kRight, true);   // moved and right pressed together
+  d.update(20, 30, btn::kLeft | btn::kRight, false);  // nothing changed: no report
+  d.update(20, 30, btn::kMiddle, false);              // both released and middle pressed together
   d.update(20, 30, 0, false);
   EXPECT_EQ(reports,
             (std::vector<Report>{
-                {ev::Moved, 0, 10, 10},
-                {ev::LeftPressed, btn::Left, 10, 10},
-                {ev::Moved | ev::RightPressed, btn::Left | btn::Right, 20, 30},
-                {ev::LeftReleased | ev::RightReleased | ev::MiddlePressed, btn::Middle, 20, 30},
-                {ev::MiddleReleased, 0, 20, 30},
+                {ev::kMoved, 0, 10, 10},
+                {ev::kLeftPressed, btn::kLeft, 10, 10},
+                {ev::kMoved | ev::kRightPressed, btn::kLeft | btn::kRight, 20, 30},
+                {ev::kLeftReleased | ev::kRightReleased | ev::kMiddlePressed, btn::kMiddle, 20, 30},
+                {ev::kMiddleReleased, 0, 20, 30},
             }));
 }
 
 TEST_F(Driver, OnlyConditionsInTheMaskAreReported) {
-  d.install(ev::Moved | ev::LeftPressed | ev::LeftReleased | ev::RightPressed, recordReport);
-  d.update(0, 0, btn::Right, false);
-  d.update(0, 0, 0, false);         // right released: not in the mask
-  d.update(5, 5, btn::Left, true);  // both in the mask
-  d.update(6, 5, 0, true);          // moved and left released
-  d.update(6, 5, btn::Right, false);
+  d.install(ev::kMoved | ev::kLeftPressed | ev::kLeftReleased | ev::kRightPressed, recordReport);
+  d.update(0, 0, btn::kRight, false);
+  d.update(0, 0, 0, false);          // right released: not in the mask
+  d.update(5, 5, btn::kLeft, true);  // both in the mask
+  d.update(6, 5, 0, true);           // moved and left released
+  d.update(6, 5, btn::kRight, false);
   d.update(7, 5, 0, true);  // the release is not reported, the move is
   EXPECT_EQ(reports, (std::vector<Report>{
-                         {ev::RightPressed, btn::Right, 0, 0},
-                         {ev::Moved | ev::LeftPressed, btn::Left, 5, 5},
-                         {ev::Moved | ev::LeftReleased, 0, 6, 5},
-                         {ev::RightPressed, btn::Right, 6, 5},
-                         {ev::Moved, 0, 7, 5},
+                         {ev::kRightPressed, btn::kRight, 0, 0},
+                         {ev::kMoved | ev::kLeftPressed, btn::kLeft, 5, 5},
+                         {ev::kMoved | ev::kLeftReleased, 0, 6, 5},
+                         {ev::kRightPressed, btn::kRight, 6, 5},
+                         {ev::kMoved, 0, 7, 5},
                      }));
   // The driver's state follows the hardware whether or not the handler hears of it.
   reports.clear();
   d.install(0, recordReport);
-  d.update(50, 60, btn::Left, true);
+  d.update(50, 60, btn::kLeft, true);
   EXPECT_TRUE(reports.empty());
-  EXPECT_EQ(d.buttons(), btn::Left);
+  EXPECT_EQ(d.buttons(), btn::kLeft);
 }
 
 TEST(MouseScript, LinesParseToActionsAndBadOnesAreNamed) {
@@ -150,10 +150,10 @@ TEST(MouseScript, LinesParseToActionsAndBadOnesAreNamed) {
   EXPECT_EQ(s->events[0].mouse->kind, platform::MouseAction::Move);
   EXPECT_EQ(std::make_pair(s->events[0].mouse->x, s->events[0].mouse->y), std::make_pair(12, 345));
   EXPECT_EQ(s->events[1].mouse->kind, platform::MouseAction::Down);
-  EXPECT_EQ(s->events[1].mouse->button, btn::Left);
+  EXPECT_EQ(s->events[1].mouse->button, btn::kLeft);
   EXPECT_EQ(s->events[1].atMs, 5);
   EXPECT_EQ(s->events[2].mouse->kind, platform::MouseAction::Up);
-  EXPECT_EQ(s->events[2].mouse->button, btn::Right);
+  EXPECT_EQ(s->events[2].mouse->button, btn::kRight);
 
   for (const char *bad : {"mouse", "mouse move 1", "mouse move -1 2", "mouse move 1 2 3",
                           "mouse down middle", "mouse up", "mouse click left", "mouse move a b"}) {
@@ -185,22 +185,22 @@ TEST(MouseHeadless, ReportsWakeTheWaitAndTheLastOfAnInstantIsKept) {
         }
       });
   EXPECT_TRUE(run.quit) << "the used-up script ends the wait";
-  const int b13 = btn::Left | btn::Right;
-  EXPECT_EQ(seen, (std::vector<Report>{{ev::Moved, 0, 40, 50},
-                                       {ev::RightPressed, b13, 60, 70},
-                                       {ev::LeftReleased, btn::Right, 60, 70},
-                                       {0, btn::Right, 60, 70}}));
+  const int b13 = btn::kLeft | btn::kRight;
+  EXPECT_EQ(seen, (std::vector<Report>{{ev::kMoved, 0, 40, 50},
+                                       {ev::kRightPressed, b13, 60, 70},
+                                       {ev::kLeftReleased, btn::kRight, 60, 70},
+                                       {0, btn::kRight, 60, 70}}));
   EXPECT_EQ(seenAtMs, (std::vector<int64_t>{100, 200, 300, 400}));
   std::vector<Report> logged;
   for (const auto &l : run.log)
     if (l.ev == "mouse")
       logged.push_back(
           {int(l.num("event")), int(l.num("buttons")), int(l.num("x")), int(l.num("y"))});
-  EXPECT_EQ(logged, (std::vector<Report>{{ev::Moved, 0, 40, 50},
-                                         {ev::LeftPressed, btn::Left, 40, 50},
-                                         {ev::Moved, btn::Left, 60, 70},
-                                         {ev::RightPressed, b13, 60, 70},
-                                         {ev::LeftReleased, btn::Right, 60, 70}}));
+  EXPECT_EQ(logged, (std::vector<Report>{{ev::kMoved, 0, 40, 50},
+                                         {ev::kLeftPressed, btn::kLeft, 40, 50},
+                                         {ev::kMoved, btn::kLeft, 60, 70},
+                                         {ev::kRightPressed, b13, 60, 70},
+                                         {ev::kLeftReleased, btn::kRight, 60, 70}}));
 }
 
 TEST(MouseHeadless, NoMouseOptionMakesDetectionFailAndDropsTheLines) {

@@ -111,9 +111,9 @@ std::optional<MouseAction> parseMouse(std::string_view arg, std::string *why) {
     a.kind = what == "down" ? MouseAction::Down : MouseAction::Up;
     const std::string button = lowered(rest);
     if (button == "left") {
-      a.button = mouse_button::Left;
+      a.button = mouse_button::kLeft;
     } else if (button == "right") {
-      a.button = mouse_button::Right;
+      a.button = mouse_button::kRight;
     } else {
       *why = "'mouse " + what + "' needs left or right, got '" + std::string(rest) + "'";
       return std::nullopt;

@@ -25,7 +25,7 @@
 namespace platform {
 
 // What a mouse line does: move to (x, y), or press or release a button
-// (mouse_button::Left or Right).
+// (mouse_button::kLeft or Right).
 struct MouseAction {
   enum Kind { Move, Down, Up } kind = Move;
   int x = 0, y = 0;
