@@ -17,8 +17,10 @@
 
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/window_keys.h"
+#include "platform/hosts/window_mouse.h"
 #include "platform/hosts/window_picture.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "platform/sound_generator.h"
 
 namespace platform {
@@ -80,6 +82,7 @@ class WindowHost final : public Host {
     // can be shown, and without audio the speaker is silent.
     SDL_Init(SDL_INIT_EVENTS);
     openAudio();
+    mouseDriver().setPresent(!options.noMouse);
   }
 
   ~WindowHost() override { shutdown(); }
@@ -91,6 +94,7 @@ class WindowHost final : public Host {
   }
 
   void waitUntil(int64_t deadlineUs, bool wakeOnKey) override {
+    const uint64_t mouseReports = mouseDriver().handlerCalls();
     for (;;) {
       pumpEvents();
       int64_t now = nowUs();
@@ -102,6 +106,7 @@ class WindowHost final : public Host {
       }
       if (now >= deadlineUs) return;
       if (wakeOnKey && !typeAhead().empty()) return;
+      if (wakeOnKey && mouseDriver().handlerCalls() != mouseReports) return;
       int64_t wakeUs = deadlineUs;
       if (wanted) wakeUs = std::min(wakeUs, lastPresentUs_ + frameUs_);
       sleepUntil(wakeUs);
@@ -299,6 +304,14 @@ class WindowHost final : public Host {
         case SDL_TEXTINPUT:
           for (const KeyStroke &k : keys_.text(e.text.text)) typeAhead().push(k);
           break;
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+          if (renderer_) mouse_.handle(e, view());
+          break;
         default:
           break;
       }
@@ -306,7 +319,19 @@ class WindowHost final : public Host {
   }
 
   bool presentWanted() const {
-    return renderer_ && (exposed_ || screen().generation != shownGeneration_);
+    return renderer_ && (exposed_ || screen().generation != shownGeneration_ ||
+                         mouseDriver().pointerGeneration() != shownPointer_);
+  }
+
+  // Where the picture is: the largest 4:3 rectangle of the renderer's output.
+  WindowView view() const {
+    WindowView v;
+    SDL_GetRendererOutputSize(renderer_, &v.outW, &v.outH);
+    SDL_GetWindowSize(window_, &v.winW, &v.winH);
+    v.picture = pictureRect(v.outW, v.outH);
+    v.fbW = screen().width;
+    v.fbH = screen().height;
+    return v;
   }
 
   void present() {
@@ -315,13 +340,19 @@ class WindowHost final : public Host {
     SDL_RenderClear(renderer_);
     if (fb.width > 0 && fb.height > 0 && fb.pixels.size() >= size_t(fb.width) * fb.height) {
       if (updateTexture(fb)) {
-        int outW = 0, outH = 0;
-        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-        const PictureRect r = pictureRect(outW, outH);
-        const SDL_Rect dst{r.x, r.y, r.w, r.h};
+        const WindowView v = view();
+        const SDL_Rect dst{v.picture.x, v.picture.y, v.picture.w, v.picture.h};
         SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+        const MouseDriver &mouse = mouseDriver();
+        if (mouse.pointerVisible()) drawPointer(renderer_, v, mouse.x(), mouse.y());
       }
     }
+    // In a window the system's cursor stands in for the pointer while the
+    // program shows none.
+    const bool systemCursor = options_.window && !mouseDriver().pointerVisible();
+    if (SDL_ShowCursor(SDL_QUERY) != (systemCursor ? SDL_ENABLE : SDL_DISABLE))
+      SDL_ShowCursor(systemCursor ? SDL_ENABLE : SDL_DISABLE);
+    shownPointer_ = mouseDriver().pointerGeneration();
     SDL_RenderPresent(renderer_);
     shownGeneration_ = fb.generation;
     exposed_ = false;
@@ -397,6 +428,7 @@ class WindowHost final : public Host {
   bool shutDown_ = false;
   std::chrono::steady_clock::time_point start_;
   KeyTranslator keys_;
+  WindowMouse mouse_;
 
   SDL_Window *window_ = nullptr;
   SDL_Renderer *renderer_ = nullptr;
@@ -404,6 +436,7 @@ class WindowHost final : public Host {
   int textureW_ = 0, textureH_ = 0;
   uint64_t textureGeneration_ = 0;
   uint64_t shownGeneration_ = 0;
+  uint64_t shownPointer_ = 0;  // the mouse driver's pointer generation last shown
   bool exposed_ = false;
   bool eventWaitWorks_ = false;
   int64_t lastPresentUs_ = 0;

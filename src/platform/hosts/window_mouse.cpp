@@ -1,0 +1,154 @@
+#include "platform/hosts/window_mouse.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/mouse.h"
+
+namespace platform {
+
+namespace {
+
+// The pointer, tip at the top left: 'o' black outline, '#' white, '.' clear.
+constexpr const char *kArrow[] = {
+    "o.........", "oo........", "o#o.......", "o##o......", "o###o.....", "o####o....",
+    "o#####o...", "o######o..", "o#######o.", "o########o", "o#####oooo", "o##o##o...",
+    "o#o.o##o..", "oo..o##o..", "o....o##o.", ".....o##o.", "......oo..",
+};
+
+int buttonOf(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+      return mouse_button::kLeft;
+    case SDL_BUTTON_RIGHT:
+      return mouse_button::kRight;
+    case SDL_BUTTON_MIDDLE:
+      return mouse_button::kMiddle;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool WindowMouse::toFramebuffer(double outX, double outY, const WindowView &v, int *x,
+                                int *y) const {
+  const PictureRect &r = v.picture;
+  if (r.w <= 0 || r.h <= 0 || v.fbW <= 0 || v.fbH <= 0) return false;
+  const double fx = std::floor((outX - r.x) * v.fbW / r.w);
+  const double fy = std::floor((outY - r.y) * v.fbH / r.h);
+  *x = static_cast<int>(std::clamp(fx, 0.0, double(v.fbW - 1)));
+  *y = static_cast<int>(std::clamp(fy, 0.0, double(v.fbH - 1)));
+  return true;
+}
+
+void WindowMouse::tell(int x, int y, bool moved) {
+  lastX_ = x;
+  lastY_ = y;
+  mouseDriver().update(x, y, mouseButtons_ | touchButtons_, moved);
+}
+
+void WindowMouse::tellButtons() {
+  const MouseDriver &d = mouseDriver();
+  mouseDriver().update(d.x(), d.y(), mouseButtons_ | touchButtons_, false);
+}
+
+void WindowMouse::handle(const SDL_Event &e, const WindowView &v) {
+  // Mouse coordinates are window coordinates; touch ones run 0..1 across the
+  // window. Both become renderer output pixels, then framebuffer pixels.
+  const double outPerWinX = v.winW > 0 ? double(v.outW) / v.winW : 1.0;
+  const double outPerWinY = v.winH > 0 ? double(v.outH) / v.winH : 1.0;
+  int x = 0, y = 0;
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+      if (!toFramebuffer(e.motion.x * outPerWinX, e.motion.y * outPerWinY, v, &x, &y)) return;
+      // Moves within one framebuffer pixel are no news.
+      if (x != lastX_ || y != lastY_) tell(x, y, true);
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) return;
+      const int b = buttonOf(e.button.button);
+      if (!b || !toFramebuffer(e.button.x * outPerWinX, e.button.y * outPerWinY, v, &x, &y)) return;
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        mouseButtons_ |= b;
+      else
+        mouseButtons_ &= ~b;
+      // A click away from the last position moves there in the same report.
+      tell(x, y, x != lastX_ || y != lastY_);
+      return;
+    }
+    case SDL_FINGERDOWN:
+      if (!havePen_ && others_.empty()) {
+        if (!toFramebuffer(e.tfinger.x * v.outW, e.tfinger.y * v.outH, v, &x, &y)) return;
+        havePen_ = true;
+        pen_ = e.tfinger.fingerId;
+        // The pen moves there first and then goes down: two reports, as a
+        // hand moves the mouse and then clicks.
+        if (x != lastX_ || y != lastY_) tell(x, y, true);
+        touchButtons_ |= mouse_button::kLeft;
+        tell(x, y, false);
+      } else {
+        others_.push_back(e.tfinger.fingerId);
+        touchButtons_ |= mouse_button::kRight;
+        tellButtons();
+      }
+      return;
+    case SDL_FINGERMOTION:
+      if (havePen_ && e.tfinger.fingerId == pen_ &&
+          toFramebuffer(e.tfinger.x * v.outW, e.tfinger.y * v.outH, v, &x, &y) &&
+          (x != lastX_ || y != lastY_))
+        tell(x, y, true);
+      return;
+    case SDL_FINGERUP:
+      if (havePen_ && e.tfinger.fingerId == pen_) {
+        havePen_ = false;
+        if (toFramebuffer(e.tfinger.x * v.outW, e.tfinger.y * v.outH, v, &x, &y) &&
+            (x != lastX_ || y != lastY_))
+          tell(x, y, true);
+        touchButtons_ &= ~mouse_button::kLeft;
+        tellButtons();
+      } else {
+        auto it = std::find(others_.begin(), others_.end(), e.tfinger.fingerId);
+        if (it == others_.end()) return;
+        others_.erase(it);
+        if (others_.empty()) {
+          touchButtons_ &= ~mouse_button::kRight;
+          tellButtons();
+        }
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void drawPointer(SDL_Renderer *renderer, const WindowView &v, int x, int y) {
+  const PictureRect &r = v.picture;
+  if (r.w <= 0 || r.h <= 0 || v.fbW <= 0 || v.fbH <= 0) return;
+  // Framebuffer column or row c starts at this output pixel.
+  auto left = [&](int c) { return r.x + int(int64_t(c) * r.w / v.fbW); };
+  auto top = [&](int c) { return r.y + int(int64_t(c) * r.h / v.fbH); };
+  const SDL_Rect clip{r.x, r.y, r.w, r.h};
+  SDL_RenderSetClipRect(renderer, &clip);
+  for (const char shade : {'o', '#'}) {
+    std::vector<SDL_Rect> rects;
+    for (int row = 0; row < int(std::size(kArrow)); ++row) {
+      for (int col = 0; kArrow[row][col]; ++col) {
+        if (kArrow[row][col] != shade) continue;
+        int end = col;
+        while (kArrow[row][end + 1] == shade) ++end;
+        const int fx = x + col, fy = y + row;
+        rects.push_back({left(fx), top(fy), left(x + end + 1) - left(fx), top(fy + 1) - top(fy)});
+        col = end;
+      }
+    }
+    const Uint8 level = shade == 'o' ? 0 : 255;
+    SDL_SetRenderDrawColor(renderer, level, level, level, 255);
+    SDL_RenderFillRects(renderer, rects.data(), int(rects.size()));
+  }
+  SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+}  // namespace platform

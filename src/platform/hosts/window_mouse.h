@@ -1,0 +1,56 @@
+// The window host's mouse: SDL's mouse and touch events turned into the
+// mouse driver's news in framebuffer coordinates, through the letterboxed
+// picture, and the pointer drawn over the shown picture (never into the
+// framebuffer, so nothing the program reads back or saves contains it).
+//
+// Touch: the first finger down on an untouched screen is the pen and acts as
+// the left button (down, moves, up). A further finger going down while one is
+// on the screen presses the right button until the last such finger lifts,
+// so a tap with a second finger while the first draws, or a tap with two
+// fingers together, steps Easy Draw's colour as a right click does. SDL's own
+// mouse events made from touches are left out, so a touch is not seen twice.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/hosts/window_picture.h"
+
+namespace platform {
+
+// Where the framebuffer is on the screen.
+struct WindowView {
+  PictureRect picture;     // the framebuffer's picture, in renderer output pixels
+  int outW = 0, outH = 0;  // renderer output size in pixels
+  int winW = 0, winH = 0;  // window size in SDL's window coordinates
+  int fbW = 0, fbH = 0;    // framebuffer size
+};
+
+class WindowMouse {
+ public:
+  // Handles a mouse or touch event (others are ignored) and tells the mouse
+  // driver what changed.
+  void handle(const SDL_Event &e, const WindowView &view);
+
+ private:
+  bool toFramebuffer(double outX, double outY, const WindowView &view, int *x, int *y) const;
+  // Tells the driver the mouse is at (x, y) with the buttons held now.
+  void tell(int x, int y, bool moved);
+  // Tells the driver the buttons held now, where the pointer is.
+  void tellButtons();
+
+  int mouseButtons_ = 0;  // buttons of the real mouse
+  int touchButtons_ = 0;  // buttons the fingers hold
+  bool havePen_ = false;
+  SDL_FingerID pen_ = 0;
+  std::vector<SDL_FingerID> others_;  // fingers down besides the pen (the right button)
+  int lastX_ = -1, lastY_ = -1;       // the last position told
+};
+
+// Draws the pointer with its tip at framebuffer (x, y) over the picture:
+// a white arrow with a black outline, in framebuffer pixels, so it has the
+// display's pixel shape; clipped to the picture.
+void drawPointer(SDL_Renderer *renderer, const WindowView &view, int x, int y);
+
+}  // namespace platform
