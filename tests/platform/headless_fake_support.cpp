@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "headless_fake.h"
 #include "platform/draw_cost.h"
@@ -34,12 +35,30 @@ std::vector<long> FakeRun::keys() const {
   return out;
 }
 
+namespace {
+
+// Removes the scratch directories when the test process that made them ends
+// (a forked child that exits leaves them to its parent).
+struct ScratchDirs {
+  std::vector<fs::path> dirs;
+  pid_t owner = getpid();
+  ~ScratchDirs() {
+    std::error_code ec;
+    if (getpid() == owner)
+      for (const auto &d : dirs) fs::remove_all(d, ec);
+  }
+};
+
+}  // namespace
+
 std::string scratchDir() {
+  static ScratchDirs made;
   static int counter = 0;
   const fs::path dir = fs::temp_directory_path() / ("owl-headless-" + std::to_string(getpid()) +
                                                     "-" + std::to_string(counter++));
   fs::remove_all(dir);
   fs::create_directories(dir);
+  made.dirs.push_back(dir);
   return dir.string();
 }
 
