@@ -59,6 +59,15 @@ void WindowMouse::handle(const SDL_Event &e, const WindowView &v) {
   const double outPerWinX = v.winW > 0 ? double(v.outW) / v.winW : 1.0;
   const double outPerWinY = v.winH > 0 ? double(v.outH) / v.winH : 1.0;
   int x = 0, y = 0;
+  const bool touch =
+      e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION || e.type == SDL_FINGERUP;
+  if (touch && SDL_WasInit(SDL_INIT_VIDEO)) {
+    // A touchpad's fingers are relative, not places on the screen: the
+    // system moves the mouse for them.
+    const SDL_TouchDeviceType type = SDL_GetTouchDeviceType(e.tfinger.touchId);
+    if (type == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || type == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE)
+      return;
+  }
   switch (e.type) {
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return;

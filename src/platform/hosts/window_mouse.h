@@ -8,7 +8,8 @@
 // on the screen presses the right button until the last such finger lifts,
 // so a tap with a second finger while the first draws, or a tap with two
 // fingers together, steps Easy Draw's colour as a right click does. SDL's own
-// mouse events made from touches are left out, so a touch is not seen twice.
+// mouse events made from touches are left out, so a touch is not seen twice,
+// and so are a touchpad's fingers (the system moves the mouse for those).
 #pragma once
 
 #include <SDL.h>
