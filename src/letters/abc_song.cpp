@@ -61,17 +61,17 @@ void abcSong() {
   if (driver == bgi::CGA || driver == bgi::HERCMONO) letterColour = 0;
   bgi::setcolor(letterColour);
   if (!smallScreen) {
-    bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 5);
-    bgi::outtextxy(30, 40, "A B C D E F G");
-    bgi::outtextxy(30, 100, " H I J K L M N");
-    bgi::outtextxy(30, 160, "O P Q R S T U");
-    bgi::outtextxy(30, 220, " V W X Y Z");
+    useLetterFont(5);
+    drawLetterRow(30, 40, "A B C D E F G");
+    drawLetterRow(30, 100, " H I J K L M N");
+    drawLetterRow(30, 160, "O P Q R S T U");
+    drawLetterRow(30, 220, " V W X Y Z");
   } else {
-    bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 4);
-    bgi::outtextxy(30, 20, " A B C D E F G");
-    bgi::outtextxy(30, 60, "  H I J K L M N");
-    bgi::outtextxy(30, 100, " O P Q R S T U");
-    bgi::outtextxy(30, 140, "  V W X Y Z");
+    useLetterFont(4);
+    drawLetterRow(30, 20, " A B C D E F G");
+    drawLetterRow(30, 60, "  H I J K L M N");
+    drawLetterRow(30, 100, " O P Q R S T U");
+    drawLetterRow(30, 140, "  V W X Y Z");
   }
 
   if (voiceOn()) sayClip("abcsong");

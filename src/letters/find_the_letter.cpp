@@ -47,7 +47,7 @@ int flyLetter(int direction, int letterColour, int sizeBefore) {
 // Puts the target letter into a row and logs where: {"code", "count", "x", "y"}.
 void placeLetter(const char *row, int count, int x, int y, int size, int letterColour) {
   const char text[2] = {state().currentLetter, '\0'};
-  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, size);
+  useLetterFont(size);
   bgi::setcolor(letterColour);
   bgi::outtextxy(x, y, text);
   platform::host().logEvent(row, "\"code\":" + std::to_string(static_cast<unsigned char>(text[0])) +

@@ -32,8 +32,16 @@ bool twoColourDisplay() {
   return d == bgi::CGA || d == bgi::HERCMONO;
 }
 
+// A picture character (star, heart, arrow ...) in the 8x8 font.
 void drawText(int x, int y, const char *text, int size) {
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, size);
+  bgi::setcolor(colour);
+  bgi::outtextxy(x, y, text);
+}
+
+// Letters and syllables for the child to read, in the letter style.
+void drawLetters(int x, int y, const char *text, int size) {
+  useLetterFont(size);
   bgi::setcolor(colour);
   bgi::outtextxy(x, y, text);
 }
@@ -54,11 +62,11 @@ void drawBangerFigure(int x, int y, int corner, MirrorRun &run) {
       run.stepLimit = 400;
       break;
     case 2:
-      drawText(x, y, "DA", 3);
+      drawLetters(x, y, "DA", 3);
       run.stepLimit = 300;
       break;
     case 3:
-      drawText(x, y, "MA", 3);
+      drawLetters(x, y, "MA", 3);
       run.stepLimit = 300;
       break;
     case 4:
@@ -101,7 +109,7 @@ void drawBangerFigure(int x, int y, int corner, MirrorRun &run) {
       run.stepLimit = 400;
       break;
     case 13:
-      drawText(x, y, "A", 3);
+      drawLetters(x, y, "A", 3);
       run.stepLimit = 300;
       break;
     case 14:
@@ -110,7 +118,7 @@ void drawBangerFigure(int x, int y, int corner, MirrorRun &run) {
       run.stepLimit = 200;
       break;
     case 15:
-      drawText(x, y, abcd[corner], 3);
+      drawLetters(x, y, abcd[corner], 3);
       run.stepLimit = 300;
       break;
     case 16:
@@ -252,7 +260,7 @@ void showBangerWord() {
   };
   const auto &st = state();
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
-  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 3);
+  useLetterFont(3);
   bgi::setfillstyle(bgi::SOLID_FILL, 0);
   bgi::setcolor(15);
   const int p = figureIndex;

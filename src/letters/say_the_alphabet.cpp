@@ -42,7 +42,7 @@ void presentLetter() {
   if (st.activityKey != kEsc) st.activityKey = platform::readUpcasedKey();
   bgi::setcolor(0);
   bgi::outtextxy(st.centreX, st.maxY - 40, kContinuePrompt);
-  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 10);
+  useLetterFont(10);
   if (voice && st.activityKey != kEsc) sayLetter();
   if (st.activityKey != kEsc) eraseBigLetter();
 
@@ -87,7 +87,7 @@ void letterKaleidoscope() {
   };
   const char text[2] = {st.currentLetter, '\0'};
   runMirrorPattern(params, [&text](int x, int y, int, MirrorRun &run) {
-    bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 3);
+    useLetterFont(3);
     bgi::setcolor(run.colour);
     bgi::outtextxy(x, y, text);
     run.stepLimit = 300;

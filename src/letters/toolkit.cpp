@@ -29,7 +29,33 @@ void letterText(char c, char text[2]) {
 }  // namespace
 
 void useLetterFont(int size) {
-  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, size);
+  int font = bgi::DEFAULT_FONT;
+  switch (state().letterStyle) {
+    case LetterStyle::Standard:
+      break;
+    case LetterStyle::Fancy:
+      font = bgi::TRIPLEX_FONT;
+      break;
+    case LetterStyle::Cursive:
+      font = bgi::SCRIPT_FONT;
+      break;
+  }
+  bgi::settextstyle(font, bgi::HORIZ_DIR, size);
+}
+
+void drawLetterRow(int x, int y, const char *text) {
+  bgi::textsettingstype t;
+  bgi::gettextsettings(&t);
+  if (t.font == bgi::DEFAULT_FONT) {  // the 8x8 letters fill their cells already
+    bgi::outtextxy(x, y, text);
+    return;
+  }
+  const int cell = 8 * t.charsize;
+  for (int i = 0; text[i]; ++i) {
+    if (text[i] == ' ') continue;
+    const char letter[2] = {text[i], '\0'};
+    bgi::outtextxy(x + i * cell + (cell - bgi::textwidth(letter)) / 2, y, letter);
+  }
 }
 
 int scaledRandom(int n) {
@@ -49,7 +75,7 @@ void flashLetter(int x, int y, int size, int colour, int toneIndex, int firstWai
                  int secondWaitMs, bool keepLetter) {
   char text[2];
   letterText(state().currentLetter, text);
-  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, size);
+  useLetterFont(size);
   bgi::setcolor(colour);
   eraseX = x;
   eraseY = y;
@@ -80,7 +106,7 @@ void eraseBigLetter() {
   char text[2];
   letterText(state().currentLetter, text);
   bgi::setcolor(0);
-  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 10);
+  useLetterFont(10);
   bgi::outtextxy(eraseX, eraseY, text);
 }
 

@@ -7,8 +7,14 @@
 namespace owl {
 
 // Sets the text style for a letter or word the child is shown to read, at
-// size 1..10 (titles, prompts and menus keep the 8x8 font of their own).
+// size 1..10, in the letter style chosen on the parents' screen (titles,
+// prompts and menus keep the 8x8 font of their own).
 void useLetterFont(int size);
+// Draws a row of letters laid out for the 8x8 font (left justified, one
+// letter to a cell of 8 x size pixels) in the letter font: each letter is
+// centred in its cell, so the row lines up with what stands around it in
+// every style.
+void drawLetterRow(int x, int y, const char *text);
 
 // (r * n) / 32767 for the next random r: 0..n, n only when r is 32767.
 int scaledRandom(int n);

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/draw_cost.h"
 #include "platform/font8x8.h"
 #include "platform/framebuffer.h"
 #include "platform/host.h"
+#include "platform/stroked_font.h"
 
 namespace bgi {
 
@@ -617,8 +619,9 @@ void settextstyle(int font, int direction, int charsize) {
     g.result = grInvalidFontNum;
     return;
   }
-  // Only the 8x8 bitmap font is drawn; a stroked font number keeps it.
-  g.text.font = DEFAULT_FONT;
+  // The two stroked fonts are built in; any other font number keeps the
+  // 8x8 bitmap font.
+  g.text.font = font == TRIPLEX_FONT || font == SCRIPT_FONT ? font : DEFAULT_FONT;
   g.text.direction = direction == VERT_DIR ? VERT_DIR : HORIZ_DIR;
   g.text.charsize = std::clamp(charsize, 1, kMaxCharSize);
 }
@@ -627,8 +630,62 @@ void gettextsettings(textsettingstype *settings) {
   if (settings) *settings = g.text;
 }
 
+namespace {
+
+bool strokedText() {
+  return g.text.font != DEFAULT_FONT;
+}
+
+platform::StrokedFace strokedFace() {
+  return g.text.font == SCRIPT_FONT ? platform::StrokedFace::Script : platform::StrokedFace::Roman;
+}
+
+// Where each character of a stroked text starts along the text, in pixels
+// from the start of its box; the last entry is the text's length. A code
+// the face does not hold takes an 8x8 cell and is drawn from the bitmap font.
+std::vector<long> strokedOrigins(const char *text) {
+  const int s = g.text.charsize;
+  const double k = platform::StrokeScale::forSize(s).pxPerUnit;
+  std::vector<long> origins;
+  double along = 0;
+  for (const char *c = text; *c; ++c) {
+    origins.push_back(std::lround(along));
+    const platform::StrokeGlyph *glyph =
+        platform::strokedGlyph(strokedFace(), static_cast<unsigned char>(*c));
+    along += glyph ? (glyph->right - glyph->left) * k : 8.0 * s;
+  }
+  origins.push_back(std::lround(along));
+  return origins;
+}
+
+// One 8x8 glyph, hx pixels along a text whose box starts at (left, top) and
+// is `along` pixels long. Vertical text reads upwards: each glyph is turned
+// a quarter left and the characters follow one another from the bottom of
+// the box.
+void bitmapGlyph(Painter &p, unsigned char code, long s, long left, long top, long along, long hx,
+                 bool vertical, uint8_t colour) {
+  const uint8_t *rows = platform::glyph8x8(code);
+  const long cell = 8 * s;
+  const long gx = vertical ? left : left + hx;
+  const long gy = vertical ? top + along - hx - cell : top;
+  for (long r = 0; r < 8; ++r) {
+    const uint8_t bits = rows[r];
+    if (!bits) continue;
+    for (long c = 0; c < 8; ++c) {
+      if (!(bits & (0x80 >> c))) continue;
+      const long px = vertical ? gx + r * s : gx + c * s;
+      const long py = vertical ? gy + (7 - c) * s : gy + r * s;
+      p.block(px, py, px + s - 1, py + s - 1, colour);
+    }
+  }
+}
+
+}  // namespace
+
 int textwidth(const char *text) {
-  return text ? static_cast<int>(8 * g.text.charsize * std::strlen(text)) : 0;
+  if (!text) return 0;
+  if (strokedText()) return static_cast<int>(strokedOrigins(text).back());
+  return static_cast<int>(8 * g.text.charsize * std::strlen(text));
 }
 
 int textheight(const char * /*text*/) {
@@ -640,7 +697,9 @@ void outtextxy(int x, int y, const char *text) {
   const long len = static_cast<long>(std::strlen(text));
   const long s = g.text.charsize;
   const long cell = 8 * s;
-  const long along = cell * len;  // the text's length in pixels
+  const bool stroked = strokedText();
+  const std::vector<long> origins = stroked ? strokedOrigins(text) : std::vector<long>{};
+  const long along = stroked ? origins.back() : cell * len;  // the text's length in pixels
   const bool vertical = g.text.direction == VERT_DIR;
   // The box the text fills: horizontal text is `along` wide and one cell
   // high, vertical text the other way round. Justification places that box:
@@ -656,19 +715,23 @@ void outtextxy(int x, int y, const char *text) {
   {
     Painter p;
     for (long i = 0; i < len; ++i) {
-      const uint8_t *rows = platform::glyph8x8(static_cast<unsigned char>(text[i]));
-      // Vertical text reads upwards: each glyph is turned a quarter left and
-      // the characters follow one another from the bottom of the box.
-      const long gx = vertical ? left : left + i * cell;
-      const long gy = vertical ? top + along - (i + 1) * cell : top;
-      for (long r = 0; r < 8; ++r) {
-        const uint8_t bits = rows[r];
-        if (!bits) continue;
-        for (long c = 0; c < 8; ++c) {
-          if (!(bits & (0x80 >> c))) continue;
-          const long px = vertical ? gx + r * s : gx + c * s;
-          const long py = vertical ? gy + (7 - c) * s : gy + r * s;
-          p.block(px, py, px + s - 1, py + s - 1, colour);
+      const auto code = static_cast<unsigned char>(text[i]);
+      const std::vector<platform::GlyphRun> *runs =
+          stroked ? platform::strokedGlyphRuns(strokedFace(), code, static_cast<int>(s)) : nullptr;
+      if (!runs) {
+        bitmapGlyph(p, code, s, left, top, along, stroked ? origins[i] : i * cell, vertical,
+                    colour);
+        continue;
+      }
+      // Stroked glyphs stand on the top of the box; turned for vertical text
+      // as the bitmap glyphs are.
+      const long hx = origins[i];
+      for (const platform::GlyphRun &run : *runs) {
+        if (vertical) {
+          p.block(left + run.y, top + along - 1 - (hx + run.x1), left + run.y,
+                  top + along - 1 - (hx + run.x0), colour);
+        } else {
+          p.span(top + run.y, left + hx + run.x0, left + hx + run.x1, colour);
         }
       }
     }

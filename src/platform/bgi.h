@@ -10,7 +10,10 @@
 //    of colours;
 //  - lines include both end points; circles are corrected for the display's
 //    pixel aspect ratio;
-//  - text is the default 8x8 font only, each glyph 8s x 8s pixels at size s.
+//  - text is the default 8x8 font, each glyph 8s x 8s pixels at size s, or
+//    one of two stroked fonts (TRIPLEX_FONT, a serif roman face, and
+//    SCRIPT_FONT, a joined script face) sized to fill the same text height
+//    of 8s pixels; any other font number draws the 8x8 font.
 #pragma once
 
 #include <cstddef>
@@ -85,7 +88,7 @@ enum TextJustify : int {
   TOP_TEXT = 2
 };
 enum TextDirection : int { HORIZ_DIR = 0, VERT_DIR = 1 };
-enum Font : int { DEFAULT_FONT = 0, TRIPLEX_FONT = 1 };
+enum Font : int { DEFAULT_FONT = 0, TRIPLEX_FONT = 1, SCRIPT_FONT = 5 };
 enum PutOp : int { COPY_PUT = 0, XOR_PUT = 1, OR_PUT = 2, AND_PUT = 3, NOT_PUT = 4 };
 
 struct textsettingstype {

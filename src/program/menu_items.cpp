@@ -2,6 +2,7 @@
 
 #include "draw/easy_draw.h"
 #include "letters/activities.h"
+#include "shell/adult_control.h"
 
 namespace owl {
 
@@ -19,7 +20,7 @@ const MenuItem kItems[] = {
     {'F', "See and say the word", nullptr},
     {'G', "Spell the word game", nullptr},
     {'H', "Easy Draw", easyDraw},
-    {'I', "Adult control and help", nullptr},
+    {'I', "Adult control and help", adultControl},
     {0, nullptr, nullptr},
 };
 

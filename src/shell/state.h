@@ -6,8 +6,13 @@
 
 namespace owl {
 
+// How the letters and words a child reads are drawn; the parents' screen
+// steps it with F and it lasts for the run.
+enum class LetterStyle : int16_t { Standard, Fancy, Cursive };
+
 struct SharedState {
-  int16_t voiceFlag = 1;       // speech and tones happen exactly when it holds 1
+  int16_t voiceFlag = 1;  // speech and tones happen exactly when it holds 1
+  LetterStyle letterStyle = LetterStyle::Standard;
   int16_t graphicsDriver = 0;  // BGI driver in use (1 CGA, 4 EGA64, 7 HERCMONO ...)
   int16_t graphicsMode = 0;
   int16_t maxX = 0, maxY = 0;

@@ -484,16 +484,164 @@ TEST_F(Graphics, HostsSeeEveryChangeThroughTheGeneration) {
   EXPECT_FALSE(changed());
 }
 
-TEST_F(Graphics, TextStyleKeepsTheBitmapFontAndClampsTheSize) {
-  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 4);
+TEST_F(Graphics, TextStyleKeepsTheBitmapFontForFontsItLacksAndClampsTheSize) {
+  settextstyle(2, HORIZ_DIR, 4);  // the small font is not built in
   textsettingstype t;
   gettextsettings(&t);
   EXPECT_EQ(t.font, DEFAULT_FONT);
   EXPECT_EQ(textheight("X"), 32);
+  for (int font : {int{TRIPLEX_FONT}, int{SCRIPT_FONT}}) {
+    settextstyle(font, HORIZ_DIR, 4);
+    gettextsettings(&t);
+    EXPECT_EQ(t.font, font);
+  }
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 25);
   EXPECT_EQ(textheight("X"), 80);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
   EXPECT_EQ(textheight("X"), 8);
+}
+
+// ---------------------------------------------------------------- stroked text
+
+// Ink box of a text drawn left and top justified at (x, y) in colour 15 on a
+// clear screen.
+Box strokedInk(int font, int size, const char *text, int x = 100, int y = 100) {
+  cleardevice();
+  settextstyle(font, HORIZ_DIR, size);
+  settextjustify(LEFT_TEXT, TOP_TEXT);
+  setcolor(WHITE);
+  outtextxy(x, y, text);
+  return inkBox();
+}
+
+struct StrokedCase {
+  int font, size;
+};
+
+void PrintTo(const StrokedCase &c, std::ostream *os) {
+  *os << (c.font == TRIPLEX_FONT ? "triplex" : "script") << "_size_" << c.size;
+}
+
+class StrokedText : public Graphics, public ::testing::WithParamInterface<StrokedCase> {};
+
+// The text is 8s high like the 8x8 font; capitals (pen included) fill 7s
+// rows from the top of the box; the width is what textwidth says, within the
+// pen's overhang; a longer text is as long as its parts.
+TEST_P(StrokedText, MetricsMatchTheInk) {
+  const StrokedCase c = GetParam();
+  const int s = c.size;
+  settextstyle(c.font, HORIZ_DIR, s);
+  EXPECT_EQ(textheight("HI"), 8 * s);
+  const int w = textwidth("HIM");
+  EXPECT_NEAR(textwidth("HI") + textwidth("M"), w, 1);
+  EXPECT_GT(w, 3 * 4 * s);  // neither squeezed nor stretched: 4s..10s a capital
+  EXPECT_LT(w, 3 * 10 * s);
+  const Box b = strokedInk(c.font, s, "HIM");
+  EXPECT_GE(b.top, 100 - 1);  // script capitals may reach a pen's width higher
+  EXPECT_LE(b.top, 100 + s / 2);
+  if (c.font == TRIPLEX_FONT) {  // serifs lie flat on the top and the baseline
+    EXPECT_EQ(b.top, 100);
+    EXPECT_EQ(b.bottom, 100 + 7 * s - 1);
+  }
+  EXPECT_GE(b.left, 100 - s);
+  EXPECT_LE(b.right, 100 + w + s);
+  EXPECT_GT(b.right - b.left, w / 2);
+}
+
+// Justification moves the same ink by the box's width and height (8s).
+TEST_P(StrokedText, NineJustificationsMoveTheBox) {
+  const StrokedCase c = GetParam();
+  const int s = c.size;
+  const Box ref = strokedInk(c.font, s, "Ab");
+  const int w = textwidth("Ab"), h = 8 * s;
+  for (int horiz : {LEFT_TEXT, CENTER_TEXT, RIGHT_TEXT})
+    for (int vert : {TOP_TEXT, CENTER_TEXT, BOTTOM_TEXT}) {
+      cleardevice();
+      settextjustify(horiz, vert);
+      outtextxy(300, 200, "Ab");
+      const int dx = 200 - (horiz == CENTER_TEXT ? w / 2 : horiz == RIGHT_TEXT ? w : 0);
+      const int dy = 100 - (vert == CENTER_TEXT ? h / 2 : vert == BOTTOM_TEXT ? h : 0);
+      EXPECT_EQ(inkBox(), (Box{ref.left + dx, ref.top + dy, ref.right + dx, ref.bottom + dy}))
+          << horiz << "," << vert;
+    }
+}
+
+// The viewport clips a stroked letter to exactly the part inside it.
+TEST_P(StrokedText, ClipsAtTheViewportEdge) {
+  const StrokedCase c = GetParam();
+  strokedInk(c.font, c.size, "W", 180, 150);
+  const std::vector<uint8_t> whole = screen().pixels;
+  cleardevice();
+  setviewport(100, 100, 199, 199, 1);
+  outtextxy(80, 50, "W");  // the same screen point, hanging over the right edge
+  for (int y = 0; y < 350; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const bool inside = x >= 100 && x <= 199 && y >= 100 && y <= 199;
+      ASSERT_EQ(at(x, y), inside ? whole[size_t(y) * 640 + x] : 0) << x << "," << y;
+    }
+  EXPECT_GT(countColour(WHITE), 0);
+}
+
+// A big letter reads from afar: on its middle row each stem is crossed by a
+// run of at least the pen's width.
+TEST_P(StrokedText, BigLettersHaveThickStrokes) {
+  const StrokedCase c = GetParam();
+  if (c.size < 5) GTEST_SKIP() << "thickness matters for the big letters";
+  const Box b = strokedInk(c.font, c.size, "A");
+  const int y = (b.top + b.bottom) / 2;
+  int runs = 0, run = 0, thinnest = 1000;
+  for (int x = b.left - 1; x <= b.right + 1; ++x) {
+    if (at(x, y) == WHITE) {
+      ++run;
+    } else if (run > 0) {
+      ++runs;
+      thinnest = std::min(thinnest, run);
+      run = 0;
+    }
+  }
+  EXPECT_GE(runs, 1);
+  EXPECT_GE(thinnest, (9 * c.size) / 10 - 1);
+  EXPECT_GE(b.bottom - b.top + 1, 7 * c.size - 1);  // a capital 7s high
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, StrokedText,
+    ::testing::Values(StrokedCase{TRIPLEX_FONT, 1}, StrokedCase{TRIPLEX_FONT, 3},
+                      StrokedCase{TRIPLEX_FONT, 10}, StrokedCase{SCRIPT_FONT, 1},
+                      StrokedCase{SCRIPT_FONT, 3}, StrokedCase{SCRIPT_FONT, 10}),
+    [](const auto &info) {
+      return std::string(info.param.font == TRIPLEX_FONT ? "Triplex" : "Script") +
+             std::to_string(info.param.size);
+    });
+
+TEST_F(Graphics, StrokedFontsDrawPictureCodesFromThe8x8Font) {
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 3);
+  setcolor(WHITE);
+  outtextxy(200, 100, "\x03");
+  const std::vector<uint8_t> bitmap = screen().pixels;
+  for (int font : {int{TRIPLEX_FONT}, int{SCRIPT_FONT}}) {
+    cleardevice();
+    settextstyle(font, HORIZ_DIR, 3);
+    EXPECT_EQ(textwidth("\x03"), 24);
+    outtextxy(200, 100, "\x03");
+    EXPECT_EQ(screen().pixels, bitmap) << font;
+  }
+}
+
+TEST_F(Graphics, VerticalStrokedTextReadsUpwards) {
+  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 4);
+  const int w = textwidth("LI");
+  settextstyle(TRIPLEX_FONT, VERT_DIR, 4);
+  setcolor(WHITE);
+  outtextxy(100, 50, "LI");
+  const Box b = inkBox();
+  EXPECT_GE(b.left, 100);
+  EXPECT_LE(b.right, 100 + 28);  // the capitals' 7s turned across
+  EXPECT_GE(b.top, 50 - 4);
+  EXPECT_LE(b.bottom, 50 + w + 4);
+  EXPECT_GT(b.bottom - b.top, b.right - b.left);
+  // The L's foot, turned a quarter left, points up from the bottom of the text.
+  EXPECT_GT(countColour(WHITE, 100, b.bottom - w / 4, 105, b.bottom), 0);
 }
 
 // ---------------------------------------------------------------- images
