@@ -44,9 +44,18 @@ const BodyLine kBody[] = {
     {280, 15, "                  WORK WITH YOUR CHILD -- IT'S FUN !!!!!"},
 };
 
+// On the two-colour displays only odd colour numbers light up, so the
+// green title, the yellow headings, the red rule and the green answer
+// would not show at all: there every colour but 0 is drawn white.
+int shown(int colour) {
+  const int driver = state().graphicsDriver;
+  const bool twoColours = driver == bgi::CGA || driver == bgi::HERCMONO;
+  return twoColours && colour != 0 ? 15 : colour;
+}
+
 // The answer to S or F, where the parent reads it, under the text.
 void confirmation(const std::string &text) {
-  bgi::setcolor(10);
+  bgi::setcolor(shown(10));
   bgi::outtextxy(10, state().maxY - 50, text.c_str());
 }
 
@@ -101,16 +110,16 @@ void adultControl() {
   bgi::setviewport(0, 0, st.maxX, st.maxY, 1);
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
-  bgi::setcolor(12);
+  bgi::setcolor(shown(12));
   bgi::rectangle(10, 24, st.maxX - 10, 25);
   bevel5(10, 5, st.maxX - 10, st.maxY - 5, 1, 9);
-  bgi::setcolor(10);
+  bgi::setcolor(shown(10));
   bgi::outtextxy(20, 14, kTitle);
   // The body in an inner viewport: on a 200-line screen it clips the help.
   bgi::setviewport(15, 26, st.maxX - 15, st.maxY - 10, 1);
   bgi::setbkcolor(4);
   for (const BodyLine &line : kBody) {
-    bgi::setcolor(line.colour);
+    bgi::setcolor(shown(line.colour));
     bgi::outtextxy(10, line.y, line.text);
   }
 

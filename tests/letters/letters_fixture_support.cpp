@@ -31,6 +31,7 @@ void LettersFixture::SetUp() {
   st.centreY = static_cast<int16_t>(st.maxY / 2);
   st.activityKey = 0;
   st.currentLetter = 'A';
+  st.letterStyle = owl::LetterStyle::Standard;
   platform::settleDrawing();
   host_.startScript();
   host_.events.clear();

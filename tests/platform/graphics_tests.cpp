@@ -582,28 +582,6 @@ TEST_P(StrokedText, ClipsAtTheViewportEdge) {
   EXPECT_GT(countColour(WHITE), 0);
 }
 
-// A big letter reads from afar: on its middle row each stem is crossed by a
-// run of at least the pen's width.
-TEST_P(StrokedText, BigLettersHaveThickStrokes) {
-  const StrokedCase c = GetParam();
-  if (c.size < 5) GTEST_SKIP() << "thickness matters for the big letters";
-  const Box b = strokedInk(c.font, c.size, "A");
-  const int y = (b.top + b.bottom) / 2;
-  int runs = 0, run = 0, thinnest = 1000;
-  for (int x = b.left - 1; x <= b.right + 1; ++x) {
-    if (at(x, y) == WHITE) {
-      ++run;
-    } else if (run > 0) {
-      ++runs;
-      thinnest = std::min(thinnest, run);
-      run = 0;
-    }
-  }
-  EXPECT_GE(runs, 1);
-  EXPECT_GE(thinnest, (9 * c.size) / 10 - 1);
-  EXPECT_GE(b.bottom - b.top + 1, 7 * c.size - 1);  // a capital 7s high
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Fonts, StrokedText,
     ::testing::Values(StrokedCase{TRIPLEX_FONT, 1}, StrokedCase{TRIPLEX_FONT, 3},
@@ -613,6 +591,30 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.font == TRIPLEX_FONT ? "Triplex" : "Script") +
              std::to_string(info.param.size);
     });
+
+// A big letter reads from afar: on its middle row each stem is crossed by a
+// run of at least the pen's width (0.9 s), and the capital is 7s high.
+TEST_F(Graphics, BigStrokedLettersHaveThickStrokes) {
+  for (int font : {int{TRIPLEX_FONT}, int{SCRIPT_FONT}})
+    for (int size : {5, 10}) {
+      SCOPED_TRACE(std::to_string(font) + " size " + std::to_string(size));
+      const Box b = strokedInk(font, size, "A");
+      const int y = (b.top + b.bottom) / 2;
+      int runs = 0, run = 0, thinnest = 1000;
+      for (int x = b.left - 1; x <= b.right + 1; ++x) {
+        if (at(x, y) == WHITE) {
+          ++run;
+        } else if (run > 0) {
+          ++runs;
+          thinnest = std::min(thinnest, run);
+          run = 0;
+        }
+      }
+      EXPECT_GE(runs, 1);
+      EXPECT_GE(thinnest, (9 * size) / 10 - 1);
+      EXPECT_GE(b.bottom - b.top + 1, 7 * size - 1);
+    }
+}
 
 TEST_F(Graphics, StrokedFontsDrawPictureCodesFromThe8x8Font) {
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 3);
