@@ -6,6 +6,7 @@
 #include "platform/framebuffer.h"
 #include "platform/host.h"
 #include "platform/pace.h"
+#include "platform/stroked_font.h"
 
 namespace {
 
@@ -57,6 +58,30 @@ void BM_OuttextMenuLabel(benchmark::State &state) {
   benchmark::DoNotOptimize(platform::screen().pixels.data());
 }
 BENCHMARK(BM_OuttextMenuLabel);
+
+// A stroked letter as the letter kaleidoscope draws it thousands of times
+// (size 3) and as the zoom-in ends (size 10); arg 0: roman, 1: script.
+void BM_OuttextStrokedLetter(benchmark::State &state) {
+  startEga();
+  bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
+  bgi::settextstyle(state.range(0) == 0 ? bgi::TRIPLEX_FONT : bgi::SCRIPT_FONT, bgi::HORIZ_DIR,
+                    static_cast<int>(state.range(1)));
+  int colour = 0;
+  for (auto _ : state) {
+    bgi::setcolor(++colour);
+    bgi::outtextxy(320, 175, "W");
+  }
+  benchmark::DoNotOptimize(platform::screen().pixels.data());
+}
+BENCHMARK(BM_OuttextStrokedLetter)->Args({0, 3})->Args({0, 10})->Args({1, 3})->Args({1, 10});
+
+// Turning one glyph into pixels, done once per glyph and size.
+void BM_RasterizeGlyph(benchmark::State &state) {
+  const platform::StrokeGlyph *glyph = platform::strokedGlyph(platform::StrokedFace::Roman, 'W');
+  const platform::StrokeScale scale = platform::StrokeScale::forSize(10);
+  for (auto _ : state) benchmark::DoNotOptimize(platform::rasterizeGlyph(*glyph, scale));
+}
+BENCHMARK(BM_RasterizeGlyph);
 
 void BM_FillellipseLarge(benchmark::State &state) {
   startEga();
