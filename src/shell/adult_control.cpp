@@ -20,7 +20,7 @@ struct BodyLine {
   const char *text;
 };
 
-// The parents' text, kept word for word as the help has always read.
+// The parents' text, word for word, its spellings included.
 const BodyLine kBody[] = {
     {15, 14, "  ADULT CONTROL "},
     {30, 15, "  Press  S  now to toggle the voice and sound on/off. "},
@@ -69,6 +69,19 @@ void switchVoice() {
   sayClip(on ? "on" : "off");
 }
 
+// "STANDARD", "FANCY" or "CURSIVE".
+const char *letterStyleName(LetterStyle style) {
+  switch (style) {
+    case LetterStyle::Fancy:
+      return "FANCY";
+    case LetterStyle::Cursive:
+      return "CURSIVE";
+    case LetterStyle::Standard:
+      break;
+  }
+  return "STANDARD";
+}
+
 void stepLetterStyle() {
   SharedState &st = state();
   switch (st.letterStyle) {
@@ -88,18 +101,6 @@ void stepLetterStyle() {
 }
 
 }  // namespace
-
-const char *letterStyleName(LetterStyle style) {
-  switch (style) {
-    case LetterStyle::Fancy:
-      return "FANCY";
-    case LetterStyle::Cursive:
-      return "CURSIVE";
-    case LetterStyle::Standard:
-      break;
-  }
-  return "STANDARD";
-}
 
 void adultControl() {
   SharedState &st = state();

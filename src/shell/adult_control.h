@@ -2,13 +2,8 @@
 // (F) and help on leaving the activities.
 #pragma once
 
-#include "shell/state.h"
-
 namespace owl {
 
 void adultControl();
-
-// "STANDARD", "FANCY" or "CURSIVE".
-const char *letterStyleName(LetterStyle style);
 
 }  // namespace owl
