@@ -16,9 +16,9 @@ namespace owl {
 
 namespace {
 
-// Item E shows the same title as item D.
+// Laid out as item D's title: the Esc hint stands in the same column.
 const char *const kFindTitle =
-    "  PRESS THE LETTER GAME                               PRESS  Esc  TO EXIT";
+    "  FIND THE LETTER GAME                                PRESS  Esc  TO EXIT";
 constexpr char kNotALetterKey = '*';
 
 int foundCount = 0;   // right answers in this visit

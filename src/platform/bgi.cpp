@@ -49,10 +49,13 @@ struct GraphState {
 
 GraphState g;
 
-// Reduces a colour number to the display's range; on two-colour displays only
-// the lowest bit counts, on sixteen-colour ones the lowest four.
+// Reduces a colour number to the display's range. On a two-colour display
+// colour 0 is the background and every other number is the foreground, so a
+// title or letter drawn in any colour stays visible; on a sixteen-colour
+// display numbers above 15 wrap around.
 int toDisplayColour(int colour) {
   const int n = std::max(screen().colours, 1);
+  if (n <= 2) return colour != 0 ? n - 1 : 0;
   const int c = colour % n;
   return c < 0 ? c + n : c;
 }
@@ -451,6 +454,11 @@ void setviewport(int left, int top, int right, int bottom, int clip) {
   }
   g.view = Viewport{left, top, right, bottom, clip != 0};
   g.cpX = g.cpY = 0;
+}
+
+void getviewsettings(viewporttype *viewport) {
+  if (!viewport) return;
+  *viewport = viewporttype{g.view.left, g.view.top, g.view.right, g.view.bottom, g.view.clip};
 }
 
 void clearviewport() {

@@ -91,6 +91,11 @@ enum TextDirection : int { HORIZ_DIR = 0, VERT_DIR = 1 };
 enum Font : int { DEFAULT_FONT = 0, TRIPLEX_FONT = 1, SCRIPT_FONT = 5 };
 enum PutOp : int { COPY_PUT = 0, XOR_PUT = 1, OR_PUT = 2, AND_PUT = 3, NOT_PUT = 4 };
 
+struct viewporttype {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int clip = 1;
+};
+
 struct textsettingstype {
   int font = DEFAULT_FONT;
   int direction = HORIZ_DIR;
@@ -117,6 +122,7 @@ int getmaxy();
 int getmaxcolor();
 
 void setviewport(int left, int top, int right, int bottom, int clip);
+void getviewsettings(viewporttype *viewport);
 void clearviewport();
 void cleardevice();
 void setbkcolor(int colour);

@@ -1,5 +1,7 @@
 #include "shell/praise.h"
 
+#include <algorithm>
+
 #include "platform/bgi.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
@@ -14,6 +16,29 @@ const char kWayToGo[] = "WAY TO GO";
 const char kQuestion[] = "WOULD YOU LIKE TO EXIT ? Y/N";
 const char kKeyboardHint[] = "Press Ctrl & R to RESET KEYBOARD";
 constexpr int kCtrlY = 25;
+
+// Sets the largest text size, up to the one in force, at which text drawn at
+// x with the current justification lies inside the screen's width and the
+// viewport's clipping; size 1 if none does. Vertical text keeps its size.
+void fitTextSize(int x, const char *text) {
+  bgi::textsettingstype t;
+  bgi::gettextsettings(&t);
+  if (t.direction != bgi::HORIZ_DIR) return;
+  bgi::viewporttype v;
+  bgi::getviewsettings(&v);
+  const int lowest = v.clip ? 0 : -v.left;  // visible columns, viewport coordinates
+  const int highest = (v.clip ? std::min(v.right, bgi::getmaxx()) : bgi::getmaxx()) - v.left;
+  for (int size = t.charsize; size > 1; --size) {
+    bgi::settextstyle(t.font, t.direction, size);
+    const int width = bgi::textwidth(text);
+    int left = x;
+    if (t.horiz == bgi::CENTER_TEXT) left -= width / 2;
+    if (t.horiz == bgi::RIGHT_TEXT) left -= width;
+    if (left >= lowest && left + width - 1 <= highest) return;
+  }
+  bgi::settextstyle(t.font, t.direction, 1);
+}
+
 }  // namespace
 
 void praise() {
@@ -28,6 +53,11 @@ void praise() {
   }
   platform::nosound();
   platform::delayMs(1000);
+  // A caller's large letters would cut the words at both edges; they are
+  // drawn as large as fits, and the caller's text size comes back afterwards.
+  bgi::textsettingstype callers;
+  bgi::gettextsettings(&callers);
+  fitTextSize(st.centreX, kWayToGo);
   bgi::setcolor(15);
   bgi::outtextxy(st.centreX, st.centreY, kWayToGo);
   if (voiceOn()) sayClip("waytogo");
@@ -39,6 +69,7 @@ void praise() {
   platform::delayMs(500);
   bgi::setcolor(0);
   bgi::outtextxy(st.centreX, st.centreY, kWayToGo);
+  bgi::settextstyle(callers.font, callers.direction, callers.charsize);
 }
 
 void confirmExit() {

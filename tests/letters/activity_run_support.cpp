@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/font8x8.h"
+
 namespace letters_test {
 
 HeadlessRun runScript(const std::vector<std::string> &script, const std::vector<std::string> &extra,
@@ -76,6 +78,22 @@ std::vector<std::string> libraryEvents(const HeadlessRun &run) {
     if (e.ev == "close") out.push_back("close");
   }
   return out;
+}
+
+bool showsText(const testing_support::IndexedFrame &frame, int left, int top,
+               const std::string &text, int size) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t *rows = platform::glyph8x8(static_cast<unsigned char>(text[i]));
+    for (int y = 0; y < 8 * size; ++y) {
+      for (int x = 0; x < 8 * size; ++x) {
+        const int fx = left + static_cast<int>(i) * 8 * size + x, fy = top + y;
+        if (fx < 0 || fy < 0 || fx >= frame.width || fy >= frame.height) return false;
+        const bool stroke = rows[y / size] & (0x80 >> (x / size));
+        if (stroke != (frame.at(fx, fy) != 0)) return false;
+      }
+    }
+  }
+  return true;
 }
 
 std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string> &b) {

@@ -39,6 +39,12 @@ std::vector<int> fieldOf(const HeadlessRun &run, const std::string &ev, const st
 // "open FILE" and "close" in order.
 std::vector<std::string> libraryEvents(const HeadlessRun &run);
 
+// Whether the frame shows text in the 8x8 font at size `size` with its top-left
+// corner at (left, top): every pixel of a glyph's strokes is foreground (not 0)
+// and every other pixel of the text's box is 0.
+bool showsText(const testing_support::IndexedFrame &frame, int left, int top,
+               const std::string &text, int size = 1);
+
 std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string> &b);
 
 }  // namespace letters_test

@@ -36,6 +36,18 @@ const Clips kPraiseWords = {"GOOD",      "GREAT", "WAYTOGO", "THATIT",  "YOUGOTI
                             "EXCELLENT", "SUPER", "CORRECT", "PERFECT", "ALRIGHT"};
 const Clips kRetryWords = {"TRYAGAIN", "ALMOST", "OOPS", "NEXTTIME"};
 
+// The game's own title, laid out as item D's, readable on every display (on
+// the two-colour ones every colour but 0 shows as the foreground).
+TEST(FindTheLetter, TitleNamesTheGameOnEveryDisplay) {
+  for (const char *display : {"ega", "cga", "herc"}) {
+    const auto run = runScript({"key e", "wait 3000"}, {"--display", display});
+    EXPECT_TRUE(
+        showsText(run.frame, 20, 14,
+                  "  FIND THE LETTER GAME                                PRESS  Esc  TO EXIT"))
+        << display;
+  }
+}
+
 TEST(FindTheLetter, RightWrongLowerCaseAndEscAnswers) {
   const auto t = learnTargets(4);
   ASSERT_GE(t.size(), 4u);

@@ -17,6 +17,26 @@ std::vector<int> concatTones(std::vector<int> a, const std::vector<int> &b) {
   return a;
 }
 
+// The first screen on the two-colour displays: the title in colour 14 and the
+// start prompt in colour 14 show as the foreground. The prompt is centred in
+// the frame's viewport, which starts at (15, 26): 26 characters, 208 pixels.
+TEST(PressTheLetter, FirstScreenIsReadableOnTwoColourDisplays) {
+  struct Case {
+    const char *display;
+    int centreX, centreY;
+  };
+  for (const Case c : {Case{"cga", 319, 99}, Case{"herc", 359, 173}}) {
+    const auto run = runScript({"key d", "wait 1000"}, {"--display", c.display});
+    EXPECT_TRUE(
+        showsText(run.frame, 20, 14,
+                  "  PRESS THE LETTER GAME                               PRESS  Esc  TO EXIT"))
+        << c.display;
+    EXPECT_TRUE(showsText(run.frame, 15 + c.centreX - 104, 26 + c.centreY - 4,
+                          "PRESS ANY LETTER TO START "))
+        << c.display;
+  }
+}
+
 // Keys 3 s apart: each lands while the game waits with its continue prompt,
 // so the fly-out reads it as the next letter.
 TEST(PressTheLetter, FirstKeyIsShownAsItIsAndLaterNonLettersBecomeStars) {

@@ -299,22 +299,35 @@ TEST(Palette, PixelAspectOfAFourByThreePicture) {
   }
 }
 
-TEST_F(Graphics, ColoursAboveTheHighestWrapOnTwoColourDisplays) {
-  closegraph();
-  start(CGA, CGAHI);
-  EXPECT_EQ(getmaxcolor(), 1);
-  setcolor(15);
-  EXPECT_EQ(getcolor(), 1);
-  setcolor(14);
-  EXPECT_EQ(getcolor(), 0);
-  putpixel(0, 0, 3);
-  putpixel(1, 0, 16);
-  EXPECT_EQ(at(0, 0), 1);
-  EXPECT_EQ(at(1, 0), 0);
-  setfillstyle(SOLID_FILL, 13);
-  bar(10, 10, 11, 11);
-  EXPECT_EQ(countColour(1, 10, 10, 11, 11), 4);
-  setbkcolor(18);
+// On a two-colour display colour 0 is the background and every other colour
+// number, even or odd, above the highest or not, is the foreground.
+TEST_F(Graphics, EveryColourButZeroIsTheForegroundOnTwoColourDisplays) {
+  for (auto [driver, mode] : {std::pair{CGA, CGAHI}, {HERCMONO, HERCMONOHI}}) {
+    closegraph();
+    start(driver, mode);
+    EXPECT_EQ(getmaxcolor(), 1);
+    for (int colour : {1, 2, 8, 14, 15, 16, 50, -1}) {
+      setcolor(colour);
+      EXPECT_EQ(getcolor(), 1) << colour;
+    }
+    setcolor(0);
+    EXPECT_EQ(getcolor(), 0);
+    putpixel(0, 0, 3);
+    putpixel(1, 0, 16);
+    putpixel(2, 0, 14);
+    EXPECT_EQ(at(0, 0), 1);
+    EXPECT_EQ(at(1, 0), 1);
+    EXPECT_EQ(at(2, 0), 1);
+    putpixel(0, 0, 0);
+    EXPECT_EQ(at(0, 0), 0);
+    setfillstyle(SOLID_FILL, 12);
+    bar(10, 10, 11, 11);
+    EXPECT_EQ(countColour(1, 10, 10, 11, 11), 4);
+    setfillstyle(SOLID_FILL, 0);
+    bar(10, 10, 10, 11);
+    EXPECT_EQ(countColour(1, 10, 10, 11, 11), 2);
+  }
+  setbkcolor(18);  // the background colour still wraps at 16
   EXPECT_EQ(getbkcolor(), 2);
 }
 

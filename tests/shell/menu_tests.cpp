@@ -74,8 +74,8 @@ TEST(Menu, ShortLayoutOnCga) {
   const auto &f = run.frame;
   ASSERT_EQ(f.width, 640);
   ASSERT_EQ(f.height, 200);
-  // Two-colour display: light grey and dark grey both show as colour 0 or 1
-  // by number modulo 2; white text on black.
+  // Two-colour display: every colour but 0 shows as the foreground (1);
+  // white text on black.
   for (int i = 0; i < 10; ++i) {
     const int y = 14 * i + 35;
     EXPECT_EQ(f.at(20, y), 1) << "white upper-left ring of entry " << i;
@@ -99,9 +99,11 @@ TEST(Menu, HerculesPanelsStartAt509) {
   const auto &f = run.frame;
   ASSERT_EQ(f.width, 720);
   ASSERT_EQ(f.height, 348);
-  // The sunken panel frame's bottom rows are white from x1 + i + 1 on;
-  // its top-left (colour 8) shows black on the two-colour display.
+  // The sunken panel frame's bottom rows are white from x1 + i + 1 on; its
+  // bottom-left corner keeps the black fill, and its upper-left colour 8
+  // shows as the foreground on the two-colour display.
   EXPECT_EQ(f.at(509, 120), 0);
+  EXPECT_EQ(f.at(509, 80), 1);
   EXPECT_EQ(f.at(510, 120), 1);
   EXPECT_EQ(f.at(511, 119), 1);
   EXPECT_EQ(f.at(699, 80), 1);

@@ -53,6 +53,66 @@ TEST_F(SharedScreens, PraiseTonesRiseThenWayToGoIsShownSaidAndWipedOut) {
   }
 }
 
+// Keeps the screen as it stands before "WAY TO GO" is first drawn (the wait
+// of one second) and with it shown (the wait of two seconds).
+class WayToGoCamera : public testing_support::FakeHost {
+ public:
+  void logEvent(const char *ev, const std::string &fields) override {
+    FakeHost::logEvent(ev, fields);
+    if (std::string(ev) != "wait") return;
+    if (fields == "\"ms\":1000") before = platform::screen().pixels;
+    if (fields == "\"ms\":2000") shot = platform::screen().pixels;
+  }
+  std::vector<uint8_t> before, shot;
+};
+
+// "WAY TO GO" is drawn at the largest size, up to the caller's, that lies
+// inside the screen's width and the caller's viewport; the caller's size comes
+// back afterwards. Each case is compared with the words drawn at the size
+// expected (72 pixels wide per size step) over the ellipses.
+TEST_F(SharedScreens, PraiseWordsTakeTheLargestSizeThatFits) {
+  struct Case {
+    const char *name;
+    int left, top, right, bottom, horiz, callerSize, expectedSize;
+  };
+  const Case cases[] = {
+      // An activity's frame (15..624): 9 x 72 = 648 is too wide, 576 fits.
+      {"activity frame, size 10", 15, 26, 624, 340, bgi::CENTER_TEXT, 10, 8},
+      {"whole screen, size 10", 0, 0, 639, 349, bgi::CENTER_TEXT, 10, 8},
+      {"whole screen, size 8", 0, 0, 639, 349, bgi::CENTER_TEXT, 8, 8},
+      {"small size stays", 0, 0, 639, 349, bgi::CENTER_TEXT, 3, 3},
+      {"size 1 stays", 0, 0, 639, 349, bgi::CENTER_TEXT, 1, 1},
+      // Left-justified from x = 319: 321 columns remain, 4 x 72 = 288 fits.
+      {"left justified, size 10", 0, 0, 639, 349, bgi::LEFT_TEXT, 10, 4},
+  };
+  owl::state().voiceFlag = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    WayToGoCamera camera;
+    platform::setHost(&camera);
+    bgi::setviewport(0, 0, 639, 349, 1);
+    bgi::setbkcolor(0);
+    bgi::clearviewport();
+    bgi::setviewport(c.left, c.top, c.right, c.bottom, 1);
+    bgi::settextjustify(c.horiz, bgi::CENTER_TEXT);
+    bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, c.callerSize);
+    owl::praise();
+    platform::setHost(&host_);
+    bgi::textsettingstype after;
+    bgi::gettextsettings(&after);
+    EXPECT_EQ(after.charsize, c.callerSize);
+
+    // The words at the expected size over the ellipses as they were.
+    ASSERT_EQ(camera.before.size(), platform::screen().pixels.size());
+    platform::screen().pixels = camera.before;
+    bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, c.expectedSize);
+    bgi::setcolor(15);
+    bgi::outtextxy(owl::state().centreX, owl::state().centreY, "WAY TO GO");
+    EXPECT_NE(platform::screen().pixels, camera.before);
+    EXPECT_EQ(platform::screen().pixels, camera.shot);
+  }
+}
+
 struct Answer {
   const char *name;
   std::vector<platform::KeyStroke> keys;  // typed one second apart
