@@ -27,11 +27,6 @@ int &figureIndex = current.figure;
 int pointsDrawn = 0;
 int colour = 0;  // the current colour; at a turn's start, its background
 
-bool twoColourDisplay() {
-  const int d = state().graphicsDriver;
-  return d == bgi::CGA || d == bgi::HERCMONO;
-}
-
 // A picture character (star, heart, arrow ...) in the 8x8 font.
 void drawText(int x, int y, const char *text, int size) {
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, size);

@@ -17,11 +17,6 @@ const char *const kAlphabetTitle =
     "  SAY THE LETTER                                      PRESS  Esc  TO EXIT";
 const char *const kContinuePrompt = "PRESS ANY KEY TO CONTINUE";
 
-bool twoColourDisplay() {
-  const int d = state().graphicsDriver;
-  return d == bgi::CGA || d == bgi::HERCMONO;
-}
-
 void presentLetter() {
   auto &st = state();
   drawActivityFrame(kAlphabetTitle, 14, 8, 15, 14);

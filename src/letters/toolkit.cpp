@@ -58,6 +58,11 @@ void drawLetterRow(int x, int y, const char *text) {
   }
 }
 
+bool twoColourDisplay() {
+  const int d = state().graphicsDriver;
+  return d == bgi::CGA || d == bgi::HERCMONO;
+}
+
 int scaledRandom(int n) {
   const int32_t r = platform::nextRandom();
   return static_cast<int>(r * static_cast<int32_t>(n) / 32767);

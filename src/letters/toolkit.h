@@ -16,6 +16,10 @@ void useLetterFont(int size);
 // every style.
 void drawLetterRow(int x, int y, const char *text);
 
+// True on the two-colour displays (CGA and Hercules), where the kaleidoscopes
+// draw fewer points and leave out the high colours.
+bool twoColourDisplay();
+
 // (r * n) / 32767 for the next random r: 0..n, n only when r is 32767.
 int scaledRandom(int n);
 // Says currentLetter if it is 'A'..'Z' (callers test the voice flag).

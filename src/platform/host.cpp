@@ -1,5 +1,6 @@
 #include "platform/host.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/process.h"
@@ -17,6 +18,24 @@ Host &host() {
 
 void setHost(Host *h) {
   current = h;
+}
+
+std::string jsonString(const char *text) {
+  std::string out = "\"";
+  for (const char *p = text; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20 || c >= 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\u%04x", c);
+      out += hex;
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "\"";
 }
 
 void exitProgram(int status) {

@@ -70,4 +70,8 @@ class Host {
 Host &host();
 void setHost(Host *h);
 
+// text as a JSON string literal, quotes included, for the fields of a logged
+// event: quote and backslash escaped, control and non-ASCII bytes as \u00XX.
+std::string jsonString(const char *text);
+
 }  // namespace platform

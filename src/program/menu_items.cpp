@@ -3,6 +3,7 @@
 #include "draw/easy_draw.h"
 #include "letters/activities.h"
 #include "shell/adult_control.h"
+#include "words/activities.h"
 
 namespace owl {
 
@@ -17,8 +18,8 @@ const MenuItem kItems[] = {
     {'C', "Say the alphabet", sayTheAlphabet},
     {'D', "Press the letter game", pressTheLetterGame},
     {'E', "Find the letter game", findTheLetterGame},
-    {'F', "See and say the word", nullptr},
-    {'G', "Spell the word game", nullptr},
+    {'F', "See and say the word", seeAndSayTheWord},
+    {'G', "Spell the word game", spellTheWordGame},
     {'H', "Easy Draw", easyDraw},
     {'I', "Adult control and help", adultControl},
     {0, nullptr, nullptr},

@@ -24,24 +24,6 @@ constexpr size_t kNameCopyBytes = 65;
 char libraryNameCopy[kNameCopyBytes];
 char clipNameCopy[kNameCopyBytes];
 
-std::string jsonString(const char *s) {
-  std::string out = "\"";
-  for (const char *p = s; *p; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c < 0x20 || c >= 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\u%04x", c);
-      out += hex;
-    } else {
-      out += char(c);
-    }
-  }
-  return out + "\"";
-}
-
 }  // namespace
 
 void openSoundLibrary(const char *fileName) {
@@ -51,7 +33,7 @@ void openSoundLibrary(const char *fileName) {
   slbOpen();
   lastSpeechError = rb.result;
   // Logged before a fatal end, so that the log shows the open that failed.
-  platform::host().logEvent("open", "\"file\":" + jsonString(libraryNameCopy) +
+  platform::host().logEvent("open", "\"file\":" + platform::jsonString(libraryNameCopy) +
                                         ",\"result\":" + std::to_string(lastSpeechError));
   if (lastSpeechError != 0) speechFatal(lastSpeechError);
 }
@@ -69,9 +51,9 @@ void sayClip(const char *clipName) {
   slbLoadClip();
   lastSpeechError = rb.result;
   if (lastSpeechError != 0) speechFatal(lastSpeechError);
-  platform::host().logEvent("clip",
-                            "\"name\":" + jsonString(slb::lookupName(clipNameCopy).c_str()) +
-                                ",\"bytes\":" + std::to_string(rb.sampleLength));
+  platform::host().logEvent(
+      "clip", "\"name\":" + platform::jsonString(slb::lookupName(clipNameCopy).c_str()) +
+                  ",\"bytes\":" + std::to_string(rb.sampleLength));
   rb.packedSegment = packedBuffer;
   rb.sampleSegment = sampleBuffer;
   slbPlay();

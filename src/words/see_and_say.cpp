@@ -1,0 +1,152 @@
+// Menu item F: each word grows across the screen, is spoken, spelled letter
+// by letter, spoken again, shrinks away and ends in a kaleidoscope of copies.
+#include "letters/toolkit.h"
+#include "platform/bgi.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+#include "platform/timing.h"
+#include "shell/praise.h"
+#include "shell/state.h"
+#include "speech/speech.h"
+#include "words/activities.h"
+#include "words/spoken_words.h"
+#include "words/word_list.h"
+#include "words/word_turn.h"
+
+namespace owl {
+
+namespace {
+
+const char *const seeAndSayTitle =
+    "  SEE & SAY THE WORD                                  PRESS  Esc  TO EXIT";
+const char *const continuePrompt = "PRESS ANY KEY TO CONTINUE";
+
+bool voiceOn() {
+  return state().voiceFlag == 1;
+}
+
+void readActivityKey() {
+  state().activityKey = static_cast<char>(platform::upcase(platform::readKey()));
+}
+
+// One step of the growing or shrinking word: drawn, two tones, erased unless
+// it is the last step of the growth.
+void flashWord(int x, int y, int size, int colour, int toneIndex, int firstWaitMs, int secondWaitMs,
+               bool keepWord) {
+  const char *word = currentWord();
+  drawWordText(x, y, size, colour, word);
+  bgi::setcolor(0);
+  const int t = toneIndex;
+  if (voiceOn()) platform::sound((t + 60) * t);
+  platform::delayMs(firstWaitMs);
+  if (voiceOn()) platform::sound((t + 80) * t);
+  platform::delayMs(secondWaitMs);
+  if (!keepWord) bgi::outtextxy(x, y, word);
+}
+
+void spellLetters(int colour) {
+  auto &st = state();
+  const int y = st.centreY + 40;
+  for (const char *p = currentWord(); *p && st.activityKey != Esc; ++p) {
+    const char letter[2] = {*p, '\0'};
+    st.currentLetter = *p;
+    drawWordText(316, y, 5, colour, letter);
+    if (voiceOn())
+      sayLetter();
+    else
+      platform::delayMs(700);
+    bgi::setcolor(0);
+    bgi::outtextxy(316, y, letter);
+    if (platform::keyWaiting()) readActivityKey();
+  }
+}
+
+void wordKaleidoscope() {
+  auto &st = state();
+  bgi::clearviewport();
+  MirrorPatternParams params;
+  params.choosePointCount = [] {
+    int n = scaledRandom(30) + 10;
+    if (twoColourDisplay()) n = scaledRandom(20) + 15;
+    return n;
+  };
+  params.choosePointColour = [] {
+    int colour = scaledRandom(15) + 1;
+    if (twoColourDisplay() && colour > 11) colour = 0;
+    return colour;
+  };
+  params.firstStepLimit = 75;
+  params.keyRule = [&st](const MirrorRun &) {
+    if (!platform::keyWaiting()) return false;
+    // Only the key that ends the pattern is read, as it is typed.
+    st.activityKey = static_cast<char>(platform::readKey());
+    return true;
+  };
+  const char *word = currentWord();
+  runMirrorPattern(params, [word](int x, int y, int, MirrorRun &run) {
+    drawWordText(x, y, 2, run.colour, word);
+    run.stepLimit = 300;
+  });
+  bgi::setviewport(0, 0, st.maxX - 1, st.maxY, 1);
+  bgi::clearviewport();
+}
+
+void seeAndSayTurn() {
+  auto &st = state();
+  WordList &list = wordList();
+  drawActivityFrame(seeAndSayTitle, 14, 8, 15, 14);
+  bgi::setbkcolor(1);
+  const int colour = scaledRandom(4) + 12;
+  bgi::setcolor(colour);
+  list.currentIndex = static_cast<int16_t>(list.currentIndex + 1);
+  if (list.currentIndex == wordsLoaded) list.currentIndex = 0;
+  logWordTurn();
+  bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
+  useLetterFont(1);
+
+  const int wordY = st.centreY - 50;
+  for (int s = 1; s <= 6; ++s) flashWord((s + 45) * s + 10, wordY, s, colour, s, 20, 15, s == 6);
+  platform::nosound();
+  if (voiceOn()) sayCurrentWord();
+  platform::delayMs(500);
+
+  spellLetters(colour);
+  platform::delayMs(500);
+  if (st.activityKey != Esc && voiceOn()) sayCurrentWord();
+
+  bgi::setcolor(14);
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  bgi::outtextxy(st.centreX, st.maxY - 40, continuePrompt);
+  if (st.activityKey != Esc) readActivityKey();
+  bgi::setcolor(0);
+  bgi::outtextxy(st.centreX, st.maxY - 40, continuePrompt);
+  drawWordText(316, wordY, 6, 0, currentWord());  // erases the big word
+
+  for (int s = 1; s <= 6 && st.activityKey != Esc; ++s)
+    flashWord(st.centreX + (s + 45) * s, wordY, 7 - s, colour, s, 15, 10, false);
+  platform::discardKeys();
+  platform::nosound();
+
+  // The reward closes each round of the list, also when Esc ended its last turn.
+  if (list.currentIndex == 21) praise();
+  if (st.activityKey != Esc) wordKaleidoscope();
+  bgi::clearviewport();
+}
+
+}  // namespace
+
+void seeAndSayTheWord() {
+  auto &st = state();
+  if (voiceOn()) openSoundLibrary("alphabet.slb");
+  bgi::clearviewport();
+  st.activityKey = 'A';
+  st.currentLetter = 'A';
+  loadWordList();
+  wordList().currentIndex = 0;
+  while (st.activityKey != Esc) seeAndSayTurn();
+  platform::discardKeys();
+  platform::nosound();
+  if (voiceOn()) closeSoundLibrary();
+}
+
+}  // namespace owl

@@ -1,0 +1,243 @@
+// Menu item G: a dash per letter, the word asked by voice, and the child types
+// it letter by letter; after five misses on one letter the game shows it.
+#include <cstring>
+#include <string>
+
+#include "letters/toolkit.h"
+#include "platform/bgi.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+#include "platform/timing.h"
+#include "shell/praise.h"
+#include "shell/state.h"
+#include "speech/speech.h"
+#include "words/activities.h"
+#include "words/spoken_words.h"
+#include "words/word_list.h"
+#include "words/word_turn.h"
+
+namespace owl {
+
+namespace {
+
+const char *const spellTitle =
+    "  SPELL THE WORD GAME                                 PRESS  Esc  TO EXIT";
+
+int turnCount = 0;
+int missCount = 0;  // wrong keys in a row on the letter being asked
+
+bool voiceOn() {
+  return state().voiceFlag == 1;
+}
+
+// Says the clip for value (1-based) of a list; the top value of the random
+// choice, one past the list, says nothing.
+template <size_t n>
+void sayOneOf(const char *const (&clips)[n], int value) {
+  if (value >= 1 && value <= static_cast<int>(n)) sayClip(clips[value - 1]);
+}
+
+void logAnswer(const char *ev, int position, int code) {
+  platform::host().logEvent(ev, "\"position\":" + std::to_string(position) +
+                                    ",\"code\":" + std::to_string(code) +
+                                    ",\"misses\":" + std::to_string(missCount));
+}
+
+void askForTheWord() {
+  const int index = wordList().currentIndex;
+  if (voiceOn() && (index == 1 || index == 2 || index == 5 || index == 10)) sayClip("please");
+  if (voiceOn()) sayClip("spell");
+  platform::delayMs(700);
+  platform::discardKeys();
+  if (voiceOn()) sayCurrentWord();
+  platform::delayMs(1000);
+  if (voiceOn()) sayCurrentWord();
+}
+
+// Takes keys until the word is spelled or Esc is typed.
+void typeTheWord(int x0, int colour) {
+  static const char *const missWords[] = {"tryagain", "almost", "oops", "nexttime"};
+  auto &st = state();
+  const char *word = currentWord();
+  const int n = static_cast<int>(std::strlen(word));
+  const int y = st.centreY - 40;
+  int x = x0;
+  for (int i = 0; i < n;) {
+    const int key = platform::upcase(platform::readKey());
+    st.activityKey = static_cast<char>(key);
+    if (key == Esc) break;
+    st.currentLetter = static_cast<char>(key);
+    const char typed[2] = {static_cast<char>(key), '\0'};
+    drawWordText(x, y, 5, colour, typed);
+    if (voiceOn()) sayLetter();
+    useLetterFont(5);
+    if (static_cast<unsigned char>(word[i]) == key) {
+      missCount = 0;
+      logAnswer("right", i, key);
+      x += 40;
+      ++i;
+      continue;
+    }
+    ++missCount;
+    logAnswer("miss", i, key);
+    if (voiceOn()) sayOneOf(missWords, scaledRandom(4) + 1);
+    bgi::setcolor(0);
+    bgi::outtextxy(x, y, typed);
+    bgi::setcolor(colour);
+    if (missCount == 5) {
+      const char right[2] = {word[i], '\0'};
+      bgi::outtextxy(x, y, right);
+      logAnswer("shown", i, static_cast<unsigned char>(word[i]));
+      missCount = 0;
+      if (voiceOn()) sayClip("thecorrect");
+      st.currentLetter = word[i];
+      if (voiceOn()) sayLetter();
+      x += 40;
+      ++i;
+    }
+    // A key without a character leaves its scan code waiting: dropped here.
+    platform::discardKeys();
+  }
+}
+
+void drawShape(int shape, int x, int y, MirrorRun &run) {
+  const auto &st = state();
+  const int colour = run.colour;
+  switch (shape) {
+    case 1:
+    case 9:
+      bgi::putpixel(x, y, colour);
+      run.pointCount = 200;
+      run.stepLimit = 400;
+      break;
+    case 2:
+      bgi::setcolor(colour);
+      bgi::line(x, y, st.centreX, st.centreY);
+      run.stepLimit = 400;
+      break;
+    case 3:
+      bgi::setcolor(colour);
+      bgi::line(x, y, 0, 0);
+      run.stepLimit = 400;
+      break;
+    case 4:
+      bgi::setcolor(colour);
+      bgi::rectangle(x, y, st.centreX, st.centreY);
+      run.stepLimit = 300;
+      break;
+    case 5:
+      bgi::setcolor(colour);
+      bgi::circle(x, y, 20);
+      run.stepLimit = 200;
+      break;
+    case 6:
+    case 7:
+      // The smiling face (code 1) and the heart (code 3) of the PC character set.
+      bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 2);
+      bgi::setcolor(colour);
+      bgi::outtextxy(x, y, shape == 6 ? "\x01" : "\x03");
+      run.stepLimit = 450;
+      break;
+    case 8:
+      bgi::setcolor(colour);
+      bgi::setfillstyle(bgi::SOLID_FILL, colour);
+      bgi::fillellipse(x, y, 30, 15);
+      run.stepLimit = 80;
+      break;
+    default:  // the top value of the choice draws nothing
+      break;
+  }
+}
+
+void shapesKaleidoscope() {
+  auto &st = state();
+  bgi::setviewport(0, 0, st.maxX, st.maxY, 1);
+  bgi::clearviewport();
+  platform::discardKeys();
+  const int shape = scaledRandom(9) + 1;
+  MirrorPatternParams params;
+  params.choosePointCount = [] {
+    int n = scaledRandom(40) + 20;
+    if (twoColourDisplay()) n = scaledRandom(20) + 15;
+    return n;
+  };
+  params.choosePointColour = [] {
+    int colour = scaledRandom(15) + 1;
+    if (twoColourDisplay() && colour > 12) colour = 0;
+    return colour;
+  };
+  params.firstStepLimit = 100;
+  params.keyRule = [&st](const MirrorRun &) {
+    if (!platform::keyWaiting()) return false;
+    st.activityKey = static_cast<char>(platform::readKey());
+    platform::discardKeys();
+    return true;
+  };
+  platform::host().logEvent("shape", "\"shape\":" + std::to_string(shape));
+  runMirrorPattern(params,
+                   [shape](int x, int y, int, MirrorRun &run) { drawShape(shape, x, y, run); });
+}
+
+void spellTurn() {
+  static const char *const praiseWords[] = {"good",      "great", "waytogo", "thatit",  "yougotit",
+                                            "excellent", "super", "correct", "perfect", "alright"};
+  auto &st = state();
+  WordList &list = wordList();
+  drawActivityFrame(spellTitle, 14, 8, 15, 14);
+  int background = scaledRandom(2) + 1;
+  if (background == 2) background = 4;
+  bgi::setbkcolor(background);
+  const int colour = scaledRandom(4) + 12;
+  bgi::setcolor(colour);
+
+  ++turnCount;
+  list.currentIndex = static_cast<int16_t>(list.currentIndex + 1);
+  // After the list's first round the words come at random; the top value
+  // asks entry 22, which is never loaded and holds the empty word.
+  if (turnCount >= 22) list.currentIndex = static_cast<int16_t>(scaledRandom(22));
+  logWordTurn();
+
+  bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
+  useLetterFont(5);
+  const int n = static_cast<int>(std::strlen(currentWord()));
+  const int x0 = st.centreX - (n - 1) * 20;
+  for (int i = 0; i < n; ++i) drawWordText(x0 + 40 * i, st.centreY, 5, colour, "-");
+
+  askForTheWord();
+  typeTheWord(x0, colour);
+
+  if (st.activityKey != Esc) {
+    platform::delayMs(500);
+    if (voiceOn()) sayOneOf(praiseWords, scaledRandom(10) + 1);
+    platform::discardKeys();
+    platform::delayMs(500);
+  }
+  // The reward comes after the list's first and second rounds only, also
+  // when Esc ended the turn.
+  if (turnCount == 21 || turnCount == 42) praise();
+  if (st.activityKey != Esc) shapesKaleidoscope();
+  platform::discardKeys();
+  platform::nosound();
+  bgi::clearviewport();
+}
+
+}  // namespace
+
+void spellTheWordGame() {
+  auto &st = state();
+  if (voiceOn()) openSoundLibrary("alphabet.slb");
+  bgi::clearviewport();
+  st.activityKey = 'A';
+  st.currentLetter = 'A';
+  loadWordList();
+  turnCount = 0;
+  missCount = 0;
+  wordList().currentIndex = 0;
+  while (st.activityKey != Esc) spellTurn();
+  platform::discardKeys();
+  platform::nosound();
+  if (voiceOn()) closeSoundLibrary();
+}
+
+}  // namespace owl
