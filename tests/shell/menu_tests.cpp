@@ -115,19 +115,22 @@ TEST(Menu, HerculesPanelsStartAt509) {
 TEST(Menu, WelcomeThenPromptsThanksAndExit) {
   const HeadlessRun run = runHeadless(
       {"--keys",
-       "key z;wait 2000;key 7;wait 2000;key f1;wait 2000;key f;wait 2000;key esc;wait 500;key y"});
+       "key z;wait 2000;key 7;wait 2000;key f1;wait 2000;key f;wait 4000;key esc;wait 500;key "
+       "esc;wait 500;key y"});
   ASSERT_EQ(run.status, 0) << run.output;
   // Welcome, then the prompt for z, 7 and the function key's first code
-  // (its second code is discarded), thanks for F, no clip for the exit entry.
+  // (its second code is discarded), thanks for F (whose first turn, left at
+  // its prompt with Esc, says its word twice), no clip for the exit entry.
   const std::vector<std::string> expected = {"TTWELCOME", "MENULETTER", "MENULETTER", "MENULETTER",
-                                             "THANKYOU"};
+                                             "THANKYOU",  "HI",         "HI"};
   EXPECT_EQ(run.clips(), expected);
   const auto keys = run.events("key");
-  ASSERT_EQ(keys.size(), 7u) << "z, 7, F1 as 0 and its scan code (read and dropped), f, esc, y";
+  ASSERT_EQ(keys.size(), 8u)
+      << "z, 7, F1 as 0 and its scan code (read and dropped), f, esc, esc, y";
   EXPECT_EQ(keys[2].num("code"), 0);
   EXPECT_EQ(keys[3].num("code"), 0x3B);
-  EXPECT_EQ(keys[5].num("code"), 27);
-  EXPECT_EQ(keys[6].num("code"), 'y');
+  EXPECT_EQ(keys[6].num("code"), 27);
+  EXPECT_EQ(keys[7].num("code"), 'y');
   // The way out: banger.slb opened and closed for the exit entry, then
   // half a second, then the end with status 0.
   ASSERT_GE(run.log.size(), 4u);
@@ -143,9 +146,10 @@ TEST(Menu, WelcomeThenPromptsThanksAndExit) {
 }
 
 TEST(Menu, LowerCaseLettersSelectLikeUpperCase) {
-  const HeadlessRun lower = runHeadless({"--keys", "key g"});
-  const HeadlessRun upper = runHeadless({"--keys", "key G"});
-  EXPECT_EQ(lower.clips(), (std::vector<std::string>{"TTWELCOME", "THANKYOU"}));
+  const HeadlessRun lower = runHeadless({"--seed", "1", "--keys", "key c"});
+  const HeadlessRun upper = runHeadless({"--seed", "1", "--keys", "key C"});
+  // Say the alphabet starts and waits at its first letter.
+  EXPECT_EQ(lower.clips(), (std::vector<std::string>{"TTWELCOME", "THANKYOU", "A"}));
   EXPECT_EQ(upper.clips(), lower.clips());
   EXPECT_EQ(upper.frame.pixels, lower.frame.pixels);
 }

@@ -1,0 +1,149 @@
+// See & say the word (menu item F), run headless from the menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "words_run_support.h"
+
+namespace {
+
+using namespace letters_test;
+using namespace words_test;
+using Clips = std::vector<std::string>;
+using Ints = std::vector<int>;
+
+Ints repeated(Ints pair, int times) {
+  Ints out;
+  for (int i = 0; i < times; ++i) out.insert(out.end(), pair.begin(), pair.end());
+  return out;
+}
+
+Ints joinedInts(std::initializer_list<Ints> parts) {
+  Ints out;
+  for (const auto &p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+bool has(const Clips &clips, const std::string &name) {
+  return std::find(clips.begin(), clips.end(), name) != clips.end();
+}
+
+// The first turn shows entry 1: the word grows with rising tones, is said,
+// spelled, said again; a key at the prompt lets it shrink with the same
+// tones at the shorter waits, and the kaleidoscope follows until a key.
+TEST(SeeAndSay, ATurnGrowsSaysSpellsAndShrinksTheWord) {
+  WordsData data;
+  const auto run = runWords(data, {"key f", "wait 4000", "key space", "wait 2000", "key x",
+                                   "wait 4000", "key esc", "wait 1000", "key z"});
+  EXPECT_EQ(entriesAsked(run), (Ints{1, 2}));
+  EXPECT_EQ(textsAsked(run), (Clips{"HI", "BYE"}));
+  const auto words = indicesOf(run, "word");
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(clipsBetween(run, words[0], words[1]), (Clips{"HI", "H", "I", "HI"}));
+  EXPECT_EQ(tonesBetween(run, words[0], words[1]), joinedInts({risingTones(6), risingTones(6)}));
+  std::vector<int> waits;
+  for (size_t i = words[0]; i < words[1]; ++i)
+    if (run.log[i].ev == "wait") waits.push_back(run.log[i].num("ms"));
+  EXPECT_EQ(waits, joinedInts({repeated({20, 15}, 6), {500, 500}, repeated({15, 10}, 6)}));
+  // The kaleidoscope of the first turn ended on the x, and the second turn's
+  // on Esc, which ends the activity without a question: z reaches the menu.
+  const auto patterns = run.events("pattern");
+  ASSERT_EQ(patterns.size(), 1u);
+  EXPECT_EQ(patterns[0].str("aborted"), "true");
+  EXPECT_EQ(clipsBetween(run, words[1]), (Clips{"BYE", "B", "Y", "E", "BYE", "MENULETTER"}));
+  const auto library = libraryEvents(run);
+  const auto game = std::find(library.begin(), library.end(), "open alphabet.slb");
+  ASSERT_LE(game + 2, library.end());
+  EXPECT_EQ(game[1], "close");
+}
+
+// Keys typed while the word grows wait until the first letter has been shown
+// and said; Esc among them skips the other letters, the second word clip,
+// the key wait, the shrinking and the kaleidoscope.
+TEST(SeeAndSay, EscTypedDuringTheGrowthEndsTheTurnAfterTheFirstLetter) {
+  WordsData data;
+  const auto run = runWords(data, {"key f", "key esc", "wait 3000", "key z"});
+  const auto words = indicesOf(run, "word");
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_EQ(clipsBetween(run, words[0]), (Clips{"HI", "H", "MENULETTER"}));
+  EXPECT_EQ(tonesBetween(run, words[0]), risingTones(6)) << "no shrinking";
+  EXPECT_TRUE(run.events("pattern").empty());
+  EXPECT_EQ(keysRead(run), (Ints{'f', 27, 'z'}));
+}
+
+TEST(SeeAndSay, EscAtThePromptSkipsTheShrinkingAndTheKaleidoscope) {
+  WordsData data;
+  const auto run = runWords(data, {"key f", "wait 4000", "key esc", "wait 1000", "key z"});
+  const auto words = indicesOf(run, "word");
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_EQ(clipsBetween(run, words[0]), (Clips{"HI", "H", "I", "HI", "MENULETTER"}));
+  EXPECT_EQ(tonesBetween(run, words[0]), risingTones(6));
+  EXPECT_TRUE(run.events("pattern").empty());
+}
+
+// Entry 0 comes 22nd; praise follows the turn of entry 21 only, here ended
+// by Esc at its prompt.
+TEST(SeeAndSay, TheListComesRoundWithEntryZeroAndPraiseAfterEntry21) {
+  WordsData data;
+  // Two keys a turn: one for the prompt, one that ends the kaleidoscope.
+  const auto run =
+      runWords(data, concat({"key f"}, spacedKeys("x", 46, 3000)), {"--max-ms", "400000"});
+  const auto asked = entriesAsked(run);
+  ASSERT_GE(asked.size(), 23u);
+  for (size_t turn = 0; turn < 23; ++turn)
+    EXPECT_EQ(asked[turn], static_cast<int>((turn + 1) % 22)) << "turn " << turn + 1;
+  const auto words = indicesOf(run, "word");
+  for (size_t turn = 0; turn + 1 < words.size(); ++turn) {
+    const bool praised = has(clipsBetween(run, words[turn], words[turn + 1]), "WAYTOGO");
+    EXPECT_EQ(praised, asked[turn] == 21) << "turn " << turn + 1;
+  }
+  const auto entry0 = clipsBetween(run, words[21], words[22]);
+  ASSERT_FALSE(entry0.empty());
+  EXPECT_EQ(entry0.front(), "GREAT");
+}
+
+TEST(SeeAndSay, PraiseFollowsEntry21AlsoWhenEscEndsItsTurn) {
+  WordsData data;
+  auto script = concat({"key f"}, spacedKeys("x", 40, 3000));
+  // The 21st turn's prompt is answered with Esc, once the turns before it
+  // have passed (counted in the log below).
+  const auto probe = runWords(data, script, {"--max-ms", "400000"});
+  const auto words = indicesOf(probe, "word");
+  ASSERT_GE(words.size(), 21u);
+  const double at = probe.log[words[20]].t;
+  std::vector<std::string> toEsc = {"key f"};
+  for (const auto &e : probe.events("key")) {
+    if (e.t >= at) break;
+    if (e.num("code") == 'x') toEsc.insert(toEsc.end(), {"wait 3000", "key x"});
+  }
+  toEsc.insert(toEsc.end(), {"wait 3000", "key esc", "wait 8000", "key z"});
+  const auto run = runWords(data, toEsc, {"--max-ms", "400000"});
+  const auto asked = entriesAsked(run);
+  ASSERT_EQ(asked.size(), 21u);
+  const auto last = indicesOf(run, "word").back();
+  EXPECT_EQ(clipsBetween(run, last),
+            (Clips{"HAPPY", "H", "A", "P", "P", "Y", "HAPPY", "WAYTOGO", "MENULETTER"}));
+}
+
+// Without words1.lib the message shows in the first turn, no word is drawn,
+// and the word clips are still said by entry.
+TEST(SeeAndSay, WithoutTheWordLibraryTheClipsAreStillSaid) {
+  WordsData data(nullptr);
+  const auto run = runWords(data, {"key f"});
+  EXPECT_EQ(textsAsked(run), (Clips{""}));
+  EXPECT_EQ(clipsBetween(run, indicesOf(run, "word")[0]), (Clips{"HI", "HI"}));
+  // The message, drawn where the menu's text settings put it: left-justified
+  // from the screen centre, in the menu's last colour, still on screen at the
+  // prompt; nothing at the places the word and its letters are drawn.
+  int message = 0, word = 0;
+  for (int y = 175; y < 183; ++y)
+    for (int x = 320; x < 560; ++x) message += run.frame.at(x, y) != 1 && run.frame.at(x, y) != 0;
+  for (int y = 100; y < 300; ++y)
+    for (int x = 200; x < 310; ++x) word += run.frame.at(x, y) != 0;
+  EXPECT_GT(message, 100);
+  EXPECT_EQ(word, 0);
+}
+
+}  // namespace
