@@ -17,17 +17,9 @@ namespace owl {
 
 namespace {
 
-const char *const seeAndSayTitle =
+const char *const kSeeAndSayTitle =
     "  SEE & SAY THE WORD                                  PRESS  Esc  TO EXIT";
-const char *const continuePrompt = "PRESS ANY KEY TO CONTINUE";
-
-bool voiceOn() {
-  return state().voiceFlag == 1;
-}
-
-void readActivityKey() {
-  state().activityKey = static_cast<char>(platform::upcase(platform::readKey()));
-}
+const char *const kContinuePrompt = "PRESS ANY KEY TO CONTINUE";
 
 // One step of the growing or shrinking word: drawn, two tones, erased unless
 // it is the last step of the growth.
@@ -47,7 +39,7 @@ void flashWord(int x, int y, int size, int colour, int toneIndex, int firstWaitM
 void spellLetters(int colour) {
   auto &st = state();
   const int y = st.centreY + 40;
-  for (const char *p = currentWord(); *p && st.activityKey != Esc; ++p) {
+  for (const char *p = currentWord(); *p && st.activityKey != kEsc; ++p) {
     const char letter[2] = {*p, '\0'};
     st.currentLetter = *p;
     drawWordText(316, y, 5, colour, letter);
@@ -57,7 +49,7 @@ void spellLetters(int colour) {
       platform::delayMs(700);
     bgi::setcolor(0);
     bgi::outtextxy(316, y, letter);
-    if (platform::keyWaiting()) readActivityKey();
+    if (platform::keyWaiting()) st.activityKey = platform::readUpcasedKey();
   }
 }
 
@@ -94,12 +86,12 @@ void wordKaleidoscope() {
 void seeAndSayTurn() {
   auto &st = state();
   WordList &list = wordList();
-  drawActivityFrame(seeAndSayTitle, 14, 8, 15, 14);
+  drawActivityFrame(kSeeAndSayTitle, 14, 8, 15, 14);
   bgi::setbkcolor(1);
   const int colour = scaledRandom(4) + 12;
   bgi::setcolor(colour);
   list.currentIndex = static_cast<int16_t>(list.currentIndex + 1);
-  if (list.currentIndex == wordsLoaded) list.currentIndex = 0;
+  if (list.currentIndex == kWordsLoaded) list.currentIndex = 0;
   logWordTurn();
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
   useLetterFont(1);
@@ -112,24 +104,24 @@ void seeAndSayTurn() {
 
   spellLetters(colour);
   platform::delayMs(500);
-  if (st.activityKey != Esc && voiceOn()) sayCurrentWord();
+  if (st.activityKey != kEsc && voiceOn()) sayCurrentWord();
 
   bgi::setcolor(14);
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
-  bgi::outtextxy(st.centreX, st.maxY - 40, continuePrompt);
-  if (st.activityKey != Esc) readActivityKey();
+  bgi::outtextxy(st.centreX, st.maxY - 40, kContinuePrompt);
+  if (st.activityKey != kEsc) st.activityKey = platform::readUpcasedKey();
   bgi::setcolor(0);
-  bgi::outtextxy(st.centreX, st.maxY - 40, continuePrompt);
+  bgi::outtextxy(st.centreX, st.maxY - 40, kContinuePrompt);
   drawWordText(316, wordY, 6, 0, currentWord());  // erases the big word
 
-  for (int s = 1; s <= 6 && st.activityKey != Esc; ++s)
+  for (int s = 1; s <= 6 && st.activityKey != kEsc; ++s)
     flashWord(st.centreX + (s + 45) * s, wordY, 7 - s, colour, s, 15, 10, false);
   platform::discardKeys();
   platform::nosound();
 
   // The reward closes each round of the list, also when Esc ended its last turn.
   if (list.currentIndex == 21) praise();
-  if (st.activityKey != Esc) wordKaleidoscope();
+  if (st.activityKey != kEsc) wordKaleidoscope();
   bgi::clearviewport();
 }
 
@@ -143,7 +135,7 @@ void seeAndSayTheWord() {
   st.currentLetter = 'A';
   loadWordList();
   wordList().currentIndex = 0;
-  while (st.activityKey != Esc) seeAndSayTurn();
+  while (st.activityKey != kEsc) seeAndSayTurn();
   platform::discardKeys();
   platform::nosound();
   if (voiceOn()) closeSoundLibrary();

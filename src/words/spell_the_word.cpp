@@ -21,15 +21,11 @@ namespace owl {
 
 namespace {
 
-const char *const spellTitle =
+const char *const kSpellTitle =
     "  SPELL THE WORD GAME                                 PRESS  Esc  TO EXIT";
 
 int turnCount = 0;
 int missCount = 0;  // wrong keys in a row on the letter being asked
-
-bool voiceOn() {
-  return state().voiceFlag == 1;
-}
 
 // Says the clip for value (1-based) of a list; the top value of the random
 // choice, one past the list, says nothing.
@@ -57,7 +53,7 @@ void askForTheWord() {
 
 // Takes keys until the word is spelled or Esc is typed.
 void typeTheWord(int x0, int colour) {
-  static const char *const missWords[] = {"tryagain", "almost", "oops", "nexttime"};
+  static const char *const kMissWords[] = {"tryagain", "almost", "oops", "nexttime"};
   auto &st = state();
   const char *word = currentWord();
   const int n = static_cast<int>(std::strlen(word));
@@ -66,7 +62,7 @@ void typeTheWord(int x0, int colour) {
   for (int i = 0; i < n;) {
     const int key = platform::upcase(platform::readKey());
     st.activityKey = static_cast<char>(key);
-    if (key == Esc) break;
+    if (key == kEsc) break;
     st.currentLetter = static_cast<char>(key);
     const char typed[2] = {static_cast<char>(key), '\0'};
     drawWordText(x, y, 5, colour, typed);
@@ -81,7 +77,7 @@ void typeTheWord(int x0, int colour) {
     }
     ++missCount;
     logAnswer("miss", i, key);
-    if (voiceOn()) sayOneOf(missWords, scaledRandom(4) + 1);
+    if (voiceOn()) sayOneOf(kMissWords, scaledRandom(4) + 1);
     bgi::setcolor(0);
     bgi::outtextxy(x, y, typed);
     bgi::setcolor(colour);
@@ -180,11 +176,11 @@ void shapesKaleidoscope() {
 }
 
 void spellTurn() {
-  static const char *const praiseWords[] = {"good",      "great", "waytogo", "thatit",  "yougotit",
-                                            "excellent", "super", "correct", "perfect", "alright"};
+  static const char *const kPraiseWords[] = {"good",      "great", "waytogo", "thatit",  "yougotit",
+                                             "excellent", "super", "correct", "perfect", "alright"};
   auto &st = state();
   WordList &list = wordList();
-  drawActivityFrame(spellTitle, 14, 8, 15, 14);
+  drawActivityFrame(kSpellTitle, 14, 8, 15, 14);
   int background = scaledRandom(2) + 1;
   if (background == 2) background = 4;
   bgi::setbkcolor(background);
@@ -207,16 +203,16 @@ void spellTurn() {
   askForTheWord();
   typeTheWord(x0, colour);
 
-  if (st.activityKey != Esc) {
+  if (st.activityKey != kEsc) {
     platform::delayMs(500);
-    if (voiceOn()) sayOneOf(praiseWords, scaledRandom(10) + 1);
+    if (voiceOn()) sayOneOf(kPraiseWords, scaledRandom(10) + 1);
     platform::discardKeys();
     platform::delayMs(500);
   }
   // The reward comes after the list's first and second rounds only, also
   // when Esc ended the turn.
   if (turnCount == 21 || turnCount == 42) praise();
-  if (st.activityKey != Esc) shapesKaleidoscope();
+  if (st.activityKey != kEsc) shapesKaleidoscope();
   platform::discardKeys();
   platform::nosound();
   bgi::clearviewport();
@@ -234,7 +230,7 @@ void spellTheWordGame() {
   turnCount = 0;
   missCount = 0;
   wordList().currentIndex = 0;
-  while (st.activityKey != Esc) spellTurn();
+  while (st.activityKey != kEsc) spellTurn();
   platform::discardKeys();
   platform::nosound();
   if (voiceOn()) closeSoundLibrary();

@@ -7,14 +7,14 @@ namespace owl {
 
 namespace {
 
-const char *const spokenWords[wordsLoaded] = {
+const char *const kSpokenWords[kWordsLoaded] = {
     "GREAT", "HI",   "BYE",  "ON",   "OFF", "UP",   "HUG",  "CUP",  "I",    "LOVE",  "YOU",
     "DADA",  "MAMA", "GOOD", "BALL", "EAR", "NOSE", "HAND", "FOOT", "HELP", "DRINK", "HAPPY"};
 
 }  // namespace
 
 const char *spokenWordClip(int index) {
-  return index >= 0 && index < wordsLoaded ? spokenWords[index] : nullptr;
+  return index >= 0 && index < kWordsLoaded ? kSpokenWords[index] : nullptr;
 }
 
 void sayCurrentWord() {

@@ -10,7 +10,7 @@ namespace owl {
 
 namespace {
 
-constexpr char ctrlZ = 26;
+constexpr char kCtrlZ = 26;
 
 bool isWhiteSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\v';
@@ -25,7 +25,7 @@ WordList &wordList() {
 
 const char *currentWord() {
   const WordList &list = wordList();
-  if (list.currentIndex < 0 || list.currentIndex >= wordSlots) return "";
+  if (list.currentIndex < 0 || list.currentIndex >= kWordSlots) return "";
   return list.words[list.currentIndex];
 }
 
@@ -33,7 +33,7 @@ bool WordReader::feed(std::string_view chars) {
   for (char c : chars) {
     if (done_) break;
     if (c == '\r') continue;  // DOS line ends read as plain line ends
-    if (c == ctrlZ) {
+    if (c == kCtrlZ) {
       finish();
       break;
     }
@@ -44,7 +44,7 @@ bool WordReader::feed(std::string_view chars) {
     inWord_ = true;
     // The slot holds 19 characters; the rest of a longer run is skipped, so
     // it never overruns the slot nor becomes a word of its own.
-    if (length_ < wordSlotChars - 1) word_[length_++] = c;
+    if (length_ < kWordSlotChars - 1) word_[length_++] = c;
   }
   return !done_;
 }
@@ -55,12 +55,12 @@ void WordReader::finish() {
 }
 
 void WordReader::endWord() {
-  std::memset(list_.words[index_], 0, wordSlotChars);
+  std::memset(list_.words[index_], 0, kWordSlotChars);
   std::memcpy(list_.words[index_], word_, static_cast<size_t>(length_));
   ++index_;
   length_ = 0;
   inWord_ = false;
-  if (index_ == wordsLoaded) done_ = true;
+  if (index_ == kWordsLoaded) done_ = true;
 }
 
 void loadWordList() {

@@ -7,12 +7,12 @@
 
 namespace owl {
 
-constexpr int wordSlots = 25;      // entries 22..24 are never loaded and stay empty
-constexpr int wordSlotChars = 20;  // at most 19 characters and the terminating NUL
-constexpr int wordsLoaded = 22;    // a load fills entries 0..21
+constexpr int kWordSlots = 25;      // entries 22..24 are never loaded and stay empty
+constexpr int kWordSlotChars = 20;  // at most 19 characters and the terminating NUL
+constexpr int kWordsLoaded = 22;    // a load fills entries 0..21
 
 struct WordList {
-  char words[wordSlots][wordSlotChars] = {};
+  char words[kWordSlots][kWordSlotChars] = {};
   int16_t currentIndex = 0;
 };
 
@@ -38,7 +38,7 @@ class WordReader {
   void endWord();
   WordList &list_;
   int index_ = 0;
-  char word_[wordSlotChars] = {};
+  char word_[kWordSlotChars] = {};
   int length_ = 0;
   bool inWord_ = false;
   bool done_ = false;

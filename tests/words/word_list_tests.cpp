@@ -47,7 +47,7 @@ WordList oldList() {
 // The first words of a load, then "OLD" for every entry it does not reach.
 Words expected(const Words &loaded) {
   Words out = loaded;
-  out.resize(owl::wordSlots, "OLD");
+  out.resize(owl::kWordSlots, "OLD");
   return out;
 }
 
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SpokenWords, TheTableSaysEachEntryAndNothingOutsideIt) {
-  for (int i = 0; i < owl::wordsLoaded; ++i)
+  for (int i = 0; i < owl::kWordsLoaded; ++i)
     EXPECT_STREQ(owl::spokenWordClip(i), allWords()[static_cast<size_t>(i)].c_str()) << i;
   EXPECT_EQ(owl::spokenWordClip(-1), nullptr);
   EXPECT_EQ(owl::spokenWordClip(22), nullptr);
@@ -140,7 +140,7 @@ TEST(ShippedWords, MatchTheSpokenWordTable) {
   reader.feed(text);
   reader.finish();
   Words loaded = entries(list);
-  loaded.resize(owl::wordsLoaded);
+  loaded.resize(owl::kWordsLoaded);
   EXPECT_EQ(loaded, allWords());
 }
 
@@ -176,7 +176,7 @@ TEST_F(WordListFile, LoadsFromTheDataFolderWhateverTheCaseOfItsName) {
   owl::loadWordList();
   EXPECT_EQ(entries(wordList()), [] {
     Words w = allWords();
-    w.resize(owl::wordSlots);
+    w.resize(owl::kWordSlots);
     return w;
   }());
   EXPECT_EQ(messagePixels(), 0);
@@ -193,12 +193,12 @@ TEST_F(WordListFile, AShortFileLeavesLaterEntriesAndAFullOneLaterFillsThem) {
   data_.write(joined(tenWords, "\n"));
   owl::loadWordList();
   Words first = tenWords;
-  first.resize(owl::wordSlots);
+  first.resize(owl::kWordSlots);
   EXPECT_EQ(entries(wordList()), first);
   data_.write(shippedWords);
   owl::loadWordList();
   Words full = allWords();
-  full.resize(owl::wordSlots);
+  full.resize(owl::kWordSlots);
   EXPECT_EQ(entries(wordList()), full);
 }
 
@@ -224,7 +224,7 @@ TEST_F(WordListFile, AFolderOfThatNameCannotBeReadAndGivesTheMessage) {
   fs::create_directory(data_.file());
   owl::loadWordList();
   EXPECT_GT(messagePixels(), 100);
-  EXPECT_EQ(entries(wordList()), Words(owl::wordSlots));
+  EXPECT_EQ(entries(wordList()), Words(owl::kWordSlots));
 }
 
 // Run as an unprivileged user (root may write anything), in a child process:
