@@ -67,6 +67,11 @@ struct ReadCase {
   Words loaded;
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const ReadCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class WordReading : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(WordReading, FillsTheEntriesItReachesAndKeepsTheRest) {
