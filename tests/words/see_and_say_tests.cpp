@@ -106,25 +106,18 @@ TEST(SeeAndSay, TheListComesRoundWithEntryZeroAndPraiseAfterEntry21) {
 
 TEST(SeeAndSay, PraiseFollowsEntry21AlsoWhenEscEndsItsTurn) {
   WordsData data;
-  auto script = concat({"key f"}, spacedKeys("x", 40, 3000));
-  // The 21st turn's prompt is answered with Esc, once the turns before it
-  // have passed (counted in the log below).
-  const auto probe = runWords(data, script, {"--max-ms", "400000"});
-  const auto words = indicesOf(probe, "word");
-  ASSERT_GE(words.size(), 21u);
-  const double at = probe.log[words[20]].t;
-  std::vector<std::string> toEsc = {"key f"};
-  for (const auto &e : probe.events("key")) {
-    if (e.t >= at) break;
-    if (e.num("code") == 'x') toEsc.insert(toEsc.end(), {"wait 3000", "key x"});
-  }
-  toEsc.insert(toEsc.end(), {"wait 3000", "key esc", "wait 8000", "key z"});
-  const auto run = runWords(data, toEsc, {"--max-ms", "400000"});
+  const auto probe =
+      runWords(data, concat({"key f"}, spacedKeys("x", 40, 3000)), {"--max-ms", "400000"});
+  // Esc at the prompt of the 21st turn, which HAPPY reaches within 4 s.
+  const auto run =
+      runWords(data, escInTurn(probe, "f", "x", 3000, 21, 4000), {"--max-ms", "400000"});
   const auto asked = entriesAsked(run);
   ASSERT_EQ(asked.size(), 21u);
   const auto last = indicesOf(run, "word").back();
   EXPECT_EQ(clipsBetween(run, last),
             (Clips{"HAPPY", "H", "A", "P", "P", "Y", "HAPPY", "WAYTOGO", "MENULETTER"}));
+  const auto patterns = indicesOf(run, "pattern");
+  EXPECT_TRUE(patterns.empty() || patterns.back() < last) << "no kaleidoscope after Esc";
 }
 
 // Without words1.lib the message shows in the first turn, no word is drawn,

@@ -93,6 +93,26 @@ TEST(SpellTheWord, TurnOrderPleaseAndPraiseAfterTurns21And42) {
       << "later turns are not all the same entry";
 }
 
+// Esc as the first key of turn 21: no praise word, no kaleidoscope, but
+// praise still runs; then the game ends.
+TEST(SpellTheWord, PraiseFollowsTurn21AlsoWhenEscEndsIt) {
+  std::string oneLetterWords;
+  for (int i = 0; i < 22; ++i) oneLetterWords += "A\n";
+  WordsData data(oneLetterWords.c_str());
+  const auto probe = runWords(data, concat({"key g"}, spacedKeys("a", 50, 3000)),
+                              {"--speed", "0", "--max-ms", "400000"});
+  // The game asks for 1.8 s; Esc comes after that.
+  const auto run = runWords(data, escInTurn(probe, "g", "a", 3000, 21, 2500),
+                            {"--speed", "0", "--max-ms", "400000"});
+  const auto words = indicesOf(run, "word");
+  ASSERT_EQ(words.size(), 21u);
+  const auto last = words.back();
+  EXPECT_EQ(clipsBetween(run, last), (Clips{"SPELL", "HAPPY", "HAPPY", "WAYTOGO", "MENULETTER"}));
+  EXPECT_FALSE(tonesBetween(run, last).empty()) << "praise's rising tone";
+  const auto patterns = indicesOf(run, "pattern");
+  EXPECT_TRUE(patterns.empty() || patterns.back() < last) << "no kaleidoscope after Esc";
+}
+
 // Five wrong keys in a row: the fifth is answered, then the right letter is
 // shown and said with "thecorrect"; four wrong and a right one start the
 // count afresh.

@@ -53,6 +53,19 @@ HeadlessRun runWords(const WordsData &data, const std::vector<std::string> &scri
   return letters_test::runScript(script, extra, data.path());
 }
 
+std::vector<std::string> escInTurn(const HeadlessRun &probe, const std::string &menuKey,
+                                   const std::string &key, int spacingMs, size_t turn,
+                                   int escAfterMs) {
+  const double origin = probe.events("key").at(0).t;
+  const double turnStart = probe.events("word").at(turn - 1).t - origin;
+  const int typed = static_cast<int>(turnStart / spacingMs);
+  auto script =
+      letters_test::concat({"key " + menuKey}, letters_test::spacedKeys(key, typed, spacingMs));
+  const int escAt = static_cast<int>(turnStart) - typed * spacingMs + escAfterMs;
+  script.insert(script.end(), {"wait " + std::to_string(escAt), "key esc", "wait 8000", "key z"});
+  return script;
+}
+
 std::vector<int> entriesAsked(const HeadlessRun &run) {
   std::vector<int> out;
   for (const auto &e : run.events("word")) out.push_back(e.num("index"));

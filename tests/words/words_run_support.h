@@ -40,6 +40,13 @@ class WordsData {
 HeadlessRun runWords(const WordsData &data, const std::vector<std::string> &script,
                      const std::vector<std::string> &extra = {});
 
+// A script that replays a probe run's menu key and the keys typed every
+// spacingMs, up to the start of turn `turn`, then types Esc escAfterMs into
+// that turn, and z at the menu 8 s later. The run is the probe's until then.
+std::vector<std::string> escInTurn(const HeadlessRun &probe, const std::string &menuKey,
+                                   const std::string &key, int spacingMs, size_t turn,
+                                   int escAfterMs);
+
 // The entries asked, one per turn, and the text of each.
 std::vector<int> entriesAsked(const HeadlessRun &run);
 std::vector<std::string> textsAsked(const HeadlessRun &run);
