@@ -83,6 +83,22 @@ TEST(SeeAndSay, EscAtThePromptSkipsTheShrinkingAndTheKaleidoscope) {
   EXPECT_TRUE(run.events("pattern").empty());
 }
 
+// A key without a character at the prompt continues like any other; the
+// scan code behind its 0 is dropped before the kaleidoscope, which runs on
+// until the next key.
+TEST(SeeAndSay, AFunctionKeyAtThePromptContinues) {
+  WordsData data;
+  const auto run = runWords(
+      data, {"key f", "wait 4000", "key f1", "wait 2000", "key esc", "wait 1000", "key z"});
+  EXPECT_EQ(keysRead(run), (Ints{'f', 0, 0x3B, 27, 'z'}));
+  const auto words = indicesOf(run, "word");
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_EQ(tonesBetween(run, words[0]), joinedInts({risingTones(6), risingTones(6)}));
+  const auto patterns = run.events("pattern");
+  ASSERT_EQ(patterns.size(), 1u);
+  EXPECT_GT(patterns[0].t, run.events("key")[2].t + 1000) << "the scan code did not end it";
+}
+
 // Entry 0 comes 22nd; praise follows the turn of entry 21 only, here ended
 // by Esc at its prompt.
 TEST(SeeAndSay, TheListComesRoundWithEntryZeroAndPraiseAfterEntry21) {
