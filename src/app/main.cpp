@@ -29,6 +29,10 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "happyowl: %s\n\n%s", error.c_str(), platform::usageText());
     return 2;
   }
+  if (options->help) {
+    std::fputs(platform::usageText(), stdout);
+    return 0;
+  }
   platform::setDataDir(options->dataDir.empty() ? defaultDataDir(argv[0]) : options->dataDir);
   if (options->seed) platform::setFixedSeed(*options->seed);
   platform::setDrawingSpeed(options->speed);

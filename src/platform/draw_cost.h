@@ -11,7 +11,7 @@ void chargeEllipse(long rows, long fillPixels, long outlinePixels);  // fillelli
 void chargeText(long glyphs, long cells);  // outtextxy: glyphs and their 8s x 8s cells
 void chargeImage(long pixels);             // getimage, putimage
 
-// Forgets the pace clock and anything owed (graphics starting afresh).
+// Forgets the pace clock and anything owed (graphics or a run starting afresh).
 void resetDrawingPace();
 
 // The cost model itself, in microseconds at speed 1, for tests and tuning.

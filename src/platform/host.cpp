@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/draw_cost.h"
+#include "platform/keyboard.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -18,6 +20,8 @@ Host &host() {
 
 void setHost(Host *h) {
   current = h;
+  clearKeyboard();
+  resetDrawingPace();
 }
 
 std::string jsonString(const char *text) {

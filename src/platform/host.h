@@ -15,7 +15,7 @@ namespace platform {
 // Thrown out of any wait when the run must end: the window was closed, the
 // system asked the program to quit, or a headless script has been used up
 // while the program waits for a key, or the virtual clock passed its limit.
-// Activities do not catch it; main() does, and ends the program as a
+// Activities do not catch it; runProgram does, and ends the program as a
 // confirmed exit would (graphics closed, buffers released, status 0).
 struct QuitRequest {
   std::string reason;
@@ -55,6 +55,14 @@ class Host {
   // Graphics start and end (the framebuffer is platform::screen()).
   virtual bool openScreen() = 0;  // false: no display can be shown
   virtual void closeScreen() = 0;
+  // Why the last openScreen failed, in words for a parent ("" if unknown).
+  virtual std::string screenProblem() const { return {}; }
+
+  // The run is ending on a fatal error: a host whose output streams nobody
+  // sees (a full-screen window) shows the message on the screen for a while.
+  // Called while graphics is still open; returns when the message has been
+  // seen or the run must end at once. Must not throw.
+  virtual void showFatalMessage(const std::string &message) {}
 
   // Adds one event to the run's event log (the headless host writes JSON
   // lines; the window host drops them). fields is the JSON text that follows
@@ -68,6 +76,8 @@ class Host {
 };
 
 Host &host();
+// Installs h (null: none) and starts a fresh run on it: no key waiting, no
+// half-read extended key, no poll or drawing time owed from an earlier run.
 void setHost(Host *h);
 
 // text as a JSON string literal, quotes included, for the fields of a logged

@@ -57,11 +57,6 @@ KeyStroke TypeAhead::pop() {
 void TypeAhead::clear() {
   head_ = 0;
   count_ = 0;
-  // A fresh buffer has no half-read extended key and no poll time owed.
-  if (this == &buffer) {
-    pendingScan = -1;
-    pollOwedUs = 0;
-  }
 }
 
 TypeAhead &typeAhead() {
@@ -107,6 +102,12 @@ void waitForKeyWaiting() {
 
 void discardKeys() {
   while (keyWaiting()) readKey();
+}
+
+void clearKeyboard() {
+  buffer.clear();
+  pendingScan = -1;
+  pollOwedUs = 0;
 }
 
 int upcase(int c) {

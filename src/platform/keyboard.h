@@ -40,6 +40,9 @@ bool keyWaiting();
 void waitForKeyWaiting();
 // Reads and drops every key waiting (and the second code of an extended key).
 void discardKeys();
+// Drops every key waiting, a half-read extended key and any poll time owed,
+// without reading or waiting: the keyboard as a fresh run finds it.
+void clearKeyboard();
 // 'a'..'z' to 'A'..'Z', everything else unchanged.
 int upcase(int c);
 // readKey folded by upcase, as the menu and the activities store it.

@@ -111,9 +111,10 @@ std::optional<Options> parseOptions(int argc, char **argv, std::string *error) {
     auto isFlag = [&](const char *name) { return arg == name; };
 
     if (isFlag("--help") || isFlag("-h")) {
-      // Asking for help is a successful run of its own, not a usage error.
-      std::fputs(kUsage, stdout);
-      std::exit(0);
+      // Asking for help is a successful run of its own, not a usage error;
+      // the rest of the command line does not matter.
+      o.help = true;
+      return o;
     }
     if (isFlag("--headless") || isFlag("--window") || isFlag("--no-mouse")) {
       if (inlineValue) return fail(arg + " takes no value");

@@ -10,6 +10,7 @@
 namespace platform {
 
 struct Options {
+  bool help = false;  // --help: print usageText() and end with status 0
   bool headless = false;
   bool window = false;             // window host: a window instead of full screen
   std::optional<Display> display;  // what detectgraph finds; default: EGA/VGA

@@ -46,18 +46,13 @@ constexpr double kImagePixelUs = 0.05;  // four planes read or written per byte
 constexpr double kBatchUs = 2000.0;
 
 double speed = 1.0;
-double owedUs = 0.0;             // charged, not yet added to the pace clock
-int64_t paceUs = 0;              // host time at which the drawing so far is done
-const Host *paceHost = nullptr;  // the host whose clock paceUs is on
+double owedUs = 0.0;  // charged, not yet added to the pace clock
+int64_t paceUs = 0;   // host time at which the drawing so far is done
 
 // Moves what is owed onto the pace clock and waits when the pace is ahead of
 // the host clock by more than `slackUs`.
 void catchUp(int64_t slackUs) {
   Host &h = host();
-  if (&h != paceHost) {  // another host, another clock
-    paceHost = &h;
-    paceUs = 0;
-  }
   const int64_t now = h.nowUs();
   const auto whole = static_cast<int64_t>(owedUs);
   owedUs -= static_cast<double>(whole);  // keep the fraction for later
@@ -84,7 +79,6 @@ double drawingSpeed() {
 void resetDrawingPace() {
   owedUs = 0.0;
   paceUs = 0;
-  paceHost = nullptr;
 }
 
 void settleDrawing() {

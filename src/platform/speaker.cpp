@@ -15,6 +15,11 @@ void sound(int hz) {
   h.speakerTone(hz);
 }
 
+int64_t levelsDurationUs(size_t sampleBytes) {
+  const int64_t timerClocks = static_cast<int64_t>(sampleBytes) * 8 * 72;
+  return (timerClocks * 1'000'000 + 1193182 / 2) / 1193182;
+}
+
 void nosound() {
   Host &h = host();
   h.logEvent("nosound", "");

@@ -1,7 +1,15 @@
 // Speaker tones, as the PC's timer channel 2 gives them.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 namespace platform {
+
+// How long 1-bit speech samples take to play: 8 ticks a byte, one tick every
+// 72 clocks of the 1,193,182 Hz timer, rounded to the nearest microsecond.
+// Every host holds the program for exactly this long.
+int64_t levelsDurationUs(size_t sampleBytes);
 
 // Starts a square wave of hz; a request of 18 Hz or less is ignored (the
 // speaker keeps what it was doing). Logs {"ev":"tone","hz":N}.

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "platform/dosfile.h"
 #include "platform/host.h"
 #include "platform/process.h"
 #include "speech/slb_engine.h"
@@ -23,6 +24,9 @@ namespace {
 constexpr size_t kNameCopyBytes = 65;
 char libraryNameCopy[kNameCopyBytes];
 char clipNameCopy[kNameCopyBytes];
+// Whether the call that failed was a clip (not an open): the plain line of
+// the fatal message says which.
+bool failedOnClip = false;
 
 }  // namespace
 
@@ -32,6 +36,7 @@ void openSoundLibrary(const char *fileName) {
   rb.name = libraryNameCopy;
   slbOpen();
   lastSpeechError = rb.result;
+  failedOnClip = false;
   // Logged before a fatal end, so that the log shows the open that failed.
   platform::host().logEvent("open", "\"file\":" + platform::jsonString(libraryNameCopy) +
                                         ",\"result\":" + std::to_string(lastSpeechError));
@@ -42,6 +47,7 @@ void sayClip(const char *clipName) {
   slb::copyName(clipNameCopy, clipName);
   // Start-up allocates the buffers; a caller that runs without that start
   // (a test, a tool) gets them here.
+  failedOnClip = true;
   if ((!packedBuffer || !sampleBuffer) && !allocateSpeechBuffers())
     speechFatal(256 + 8);  // insufficient memory
   SpeechRequestBlock &rb = speechRequestBlock();
@@ -64,11 +70,22 @@ void closeSoundLibrary() {
   platform::host().logEvent("close", "");
 }
 
+std::string speechFatalMessage(int16_t code) {
+  char line[32];
+  std::snprintf(line, sizeof line, "\n\nError %d \n", int(code));
+  // The number alone tells a parent nothing; this line says what was being
+  // read, where, and how to find out what is wrong with it.
+  const std::string folder = platform::dataDir();
+  std::string what = "open the sound library " + std::string(libraryNameCopy);
+  if (failedOnClip)
+    what = "play the clip " + std::string(clipNameCopy) + " from the sound library " +
+           (libraryNameCopy[0] ? std::string(libraryNameCopy) : std::string("(none open)"));
+  return line + ("Happy Owl could not " + what + " in the folder " + folder + "; \"slbtool check " +
+                 folder + "\" tells what is wrong.\n");
+}
+
 void speechFatal(int16_t code) {
-  std::printf("\n\nError %d \n", int(code));
-  std::fflush(stdout);
-  releaseSpeechBuffers();
-  platform::exitProgram(1);
+  throw platform::FatalExit{1, speechFatalMessage(code)};
 }
 
 bool allocateSpeechBuffers() {

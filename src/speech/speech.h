@@ -1,16 +1,21 @@
 // The program's speech calls. Every screen speaks only through these; a
-// failure never returns (speechFatal prints "\n\nError %d \n" and ends the
-// program with status 1). Callers test the voice flag themselves.
+// failure never returns (speechFatal ends the run with status 1 and the
+// message "\n\nError %d \n", followed by a line that names the library and
+// its folder). Callers test the voice flag themselves.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace owl {
 
 void openSoundLibrary(const char *fileName);
 void sayClip(const char *clipName);
 void closeSoundLibrary();
+// Throws platform::FatalExit for the engine's result code.
 [[noreturn]] void speechFatal(int16_t code);
+// The message of that end: the "Error" line, then the plain line.
+std::string speechFatalMessage(int16_t code);
 
 extern int16_t lastSpeechError;
 

@@ -9,6 +9,7 @@
 
 #include "activity_run_support.h"
 #include "speech/slb_writer.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ using Clips = std::vector<std::string>;
 const std::string &longSongDataDir() {
   static const std::string dir = [] {
     namespace fs = std::filesystem;
-    const fs::path d = fs::temp_directory_path() / ("owl-long-song-" + std::to_string(getpid()));
-    fs::create_directories(d);
+    const fs::path d = testing_support::processScratchDir("long-song");
     for (const auto &entry : fs::directory_iterator(testing_support::quietDataDir()))
       fs::copy_file(entry.path(), d / entry.path().filename(),
                     fs::copy_options::overwrite_existing);

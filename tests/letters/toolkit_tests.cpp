@@ -10,11 +10,9 @@
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "shell/state.h"
-#include "support/fake_host.h"
+#include "support/program_fixture.h"
 
 namespace {
-
-using testing_support::FakeHost;
 
 // A seed whose first generator value is 32767, the rare top value.
 uint32_t seedGivingTopValueFirst() {
@@ -26,25 +24,7 @@ uint32_t seedGivingTopValueFirst() {
   return 0;
 }
 
-class Toolkit : public ::testing::Test {
- protected:
-  void SetUp() override {
-    platform::setHost(&host_);
-    platform::typeAhead().clear();
-    auto &st = owl::state();
-    st.voiceFlag = 1;
-    st.graphicsDriver = bgi::EGA;
-    st.maxX = 639;
-    st.maxY = 349;
-    st.centreX = 319;
-    st.centreY = 174;
-  }
-  void TearDown() override {
-    platform::typeAhead().clear();
-    platform::setHost(nullptr);
-  }
-  FakeHost host_;
-};
+using Toolkit = testing_support::ProgramFixture;
 
 TEST_F(Toolkit, ScaledRandomIsTheGeneratorValueTimesNOver32767) {
   for (int n : {1, 3, 5, 15, 26, 40, 35535}) {
@@ -178,7 +158,7 @@ TEST_F(Toolkit, MirrorPatternAbortFinishesTheCurrentStepThenStops) {
   EXPECT_EQ(p.drawn.back().point, 1.0f);
   EXPECT_EQ(p.drawn.back().corner, 3);
   ASSERT_FALSE(host_.of("pattern").empty());
-  EXPECT_NE(host_.of("pattern").back().fields.find("\"aborted\":true"), std::string::npos);
+  EXPECT_EQ(host_.of("pattern").back().str("aborted"), "true");
 }
 
 TEST_F(Toolkit, MirrorPatternWithTheTopRuleRedrawsTheSamePoints) {

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "fake_host_support.h"
 #include "platform/bgi.h"
 #include "platform/framebuffer.h"
 #include "platform/pace.h"
+#include "support/fake_host.h"
 
 namespace {
 
 using namespace bgi;
-using gfx_test::ScopedFakeHost;
 using platform::Display;
 using platform::screen;
+using testing_support::ScopedFakeHost;
 
 // Stored value of a screen pixel (screen coordinates, not the viewport's).
 int at(int x, int y) {
@@ -796,7 +796,7 @@ class Detection : public ::testing::TestWithParam<DetectCase> {
 
 TEST_P(Detection, DetectAndStartOnEachDisplay) {
   const DetectCase c = GetParam();
-  host->shownDisplay = c.display;
+  host->setDisplay(c.display);
   int d = -99, m = -99;
   detectgraph(&d, &m);
   EXPECT_EQ(d, c.driver);
@@ -946,17 +946,15 @@ class Pace : public Graphics {
     Graphics::SetUp();
     platform::setDrawingSpeed(1);
     platform::settleDrawing();
-    // Far beyond any pace left by earlier drawing, so each test starts level.
-    host->clockUs = int64_t{1} << 40;
     host->waits.clear();
   }
   // Host time that `draw` takes once all its drawing is paid for.
   template <typename F>
   double costMs(F draw) {
-    const int64_t before = host->clockUs;
+    const int64_t before = host->nowUs();
     draw();
     platform::settleDrawing();
-    return (host->clockUs - before) / 1000.0;
+    return (host->nowUs() - before) / 1000.0;
   }
 };
 
@@ -1033,7 +1031,7 @@ TEST_F(Pace, SettleWaitsOnlyForWhatIsOwed) {
   const double first = costMs(kaleidoscopeStep);
   EXPECT_GT(first, 0.0);
   // Time spent waiting elsewhere pays for nothing drawn later.
-  host->clockUs += 5'000'000;
+  host->setNowUs(host->nowUs() + 5'000'000);
   const double second = costMs(kaleidoscopeStep);
   EXPECT_NEAR(second, first, 0.002);
   EXPECT_EQ(costMs([] {}), 0.0);

@@ -172,7 +172,8 @@ TEST(HeadlessEnd, ClockLimitEndsTheRun) {
 }
 
 TEST(HeadlessLog, EveryLineCarriesTimeAndEvent) {
-  const std::string dir = headless_test::scratchDir();
+  const testing_support::ScratchDir scratch("headless");
+  const std::string &dir = scratch.path();
   platform::Options o;
   o.keys = "key x";
   o.log = dir + "/log.jsonl";
@@ -229,7 +230,8 @@ struct Outputs {
 };
 
 Outputs runAndCapture(const std::function<void()> &program) {
-  const std::string dir = headless_test::scratchDir();
+  const testing_support::ScratchDir scratch("headless");
+  const std::string &dir = scratch.path();
   platform::Options o;
   o.screenshot = dir + "/shot.png";
   o.dumpIndexed = dir + "/dump.pgm";
@@ -277,7 +279,8 @@ TEST(HeadlessOutputs, ScreenAsLastShownSurvivesClosingGraphics) {
 }
 
 TEST(HeadlessOutputs, AudioHoldsEverythingTheSpeakerPlayed) {
-  const std::string dir = headless_test::scratchDir();
+  const testing_support::ScratchDir scratch("headless");
+  const std::string &dir = scratch.path();
   platform::Options o;
   o.audio = dir + "/run.wav";
   runFake(o, [] {

@@ -105,9 +105,17 @@ TEST(Options, MistakesAreRefusedWithAMessage) {
   }
 }
 
-TEST(Options, HelpPrintsUsageAndSucceeds) {
+// Asking for help is a run of its own (main prints the usage and ends with
+// status 0), whatever else the command line says.
+TEST(Options, HelpIsAskedForWhateverFollows) {
   std::string error;
-  EXPECT_EXIT(parse({"--speed", "2", "--help"}, &error), testing::ExitedWithCode(0), "");
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string>{"--help"}, {"--speed", "2", "-h", "--no-such-option"}}) {
+    const auto options = parse(args, &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->help);
+  }
+  EXPECT_FALSE(parse({"--headless"}, &error)->help);
 }
 
 TEST(Options, DisplayNamesIgnoreCase) {

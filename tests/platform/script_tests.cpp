@@ -96,7 +96,8 @@ TEST(Script, PrintableKeysCarryTheirUsKeyboardScanCodes) {
 }
 
 TEST(Script, HostRefusesABadScriptAtStart) {
-  const std::string dir = headless_test::scratchDir();
+  const testing_support::ScratchDir scratch("headless");
+  const std::string &dir = scratch.path();
   { std::ofstream(dir + "/in.txt") << "key a\nwait 100\nkey nosuchkey\n"; }
   platform::Options o;
   o.headless = true;
@@ -119,7 +120,8 @@ TEST(Script, HostRefusesABadScriptAtStart) {
 }
 
 TEST(Script, InputFileDrivesTheRun) {
-  const std::string dir = headless_test::scratchDir();
+  const testing_support::ScratchDir scratch("headless");
+  const std::string &dir = scratch.path();
   { std::ofstream(dir + "/in.txt") << "text ok\nwait 20\nkey enter\n"; }
   platform::Options o;
   o.inputFile = dir + "/in.txt";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/headless_run.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -222,16 +223,18 @@ TEST(Failures, AQuitDuringStartUpEndsCleanly) {
   }
 }
 
-TEST(Failures, MissingBangerLibraryEndsWithErrorMinusOne) {
-  // A folder of this process's own: other test runs on the machine may
-  // make and remove theirs at the same time.
-  const auto empty =
-      std::filesystem::temp_directory_path() / ("owl-empty-data-" + std::to_string(getpid()));
-  std::filesystem::create_directories(empty);
-  const HeadlessRun run = runHeadless({}, empty.string());
-  std::filesystem::remove_all(empty);
+TEST(Failures, MissingBangerLibraryEndsWithErrorMinusOneAndSaysWhere) {
+  const testing_support::ScratchDir empty("empty-data");
+  const HeadlessRun run = runHeadless({}, empty.path());
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, "\n\nError -1 \n");
+  // The classic line exactly, then one a parent can act on.
+  EXPECT_EQ(run.output,
+            "\n\nError -1 \nHappy Owl could not open the sound library banger.slb in the "
+            "folder " +
+                empty.path() + "; \"slbtool check " + empty.path() + "\" tells what is wrong.\n");
+  // Ended in order, as a quit does: graphics closed before the end.
+  ASSERT_FALSE(run.log.empty());
+  EXPECT_EQ(run.log.back().line(), "exit \"status\":1");
 }
 
 TEST(Failures, NoDisplayPrintsTheGraphicsError) {
@@ -253,6 +256,11 @@ TEST(Failures, NoDisplayPrintsTheGraphicsError) {
   std::remove(outPath.c_str());
   const std::string text(buffer, n);
   EXPECT_EQ(text.rfind(" NO GRAPHIC DETECTED - Graphics System Error: ", 0), 0u) << text;
+  // A second line gives the reason in words.
+  const size_t second = text.find('\n') + 1;
+  EXPECT_EQ(text.substr(second).rfind("Happy Owl could not open its window: no display is set", 0),
+            0u)
+      << text;
   EXPECT_EQ(text.back(), '\n');
 }
 

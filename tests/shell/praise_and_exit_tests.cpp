@@ -37,7 +37,7 @@ TEST_F(SharedScreens, PraiseTonesRiseThenWayToGoIsShownSaidAndWipedOut) {
     if (voice == 1) expected.push_back("clip \"name\":\"WAYTOGO\",\"bytes\":64");
     expected.push_back("wait \"ms\":2000");
     expected.push_back("wait \"ms\":500");
-    EXPECT_EQ(shell_test::eventLines(host_, {"tone", "nosound", "wait", "clip"}), expected);
+    EXPECT_EQ(eventLines({"tone", "nosound", "wait", "clip"}), expected);
     EXPECT_GE(host_.nowUs() - start, 3'500'000);
 
     // Left behind: a blue background, drawing colour 0, and a cleared
@@ -180,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // After Ctrl-Y the question gives way to the keyboard hint until a key comes.
 TEST_F(SharedScreens, CtrlYShowsTheHintInPlaceOfTheQuestion) {
+  host_.endRunWhenKeysRunOut();
   host_.typeAt(1000, 25, 0x15);  // no second key: the run ends in the wait for it
   EXPECT_THROW(owl::confirmExit(), platform::QuitRequest);
   const int cx = 319, cy = 174;

@@ -34,7 +34,7 @@ TEST_P(SelectItem, ShowsTheEntryPressedAndSpeaksOnlyWithTheVoiceOn) {
   host_.events.clear();
   owl::selectItem(s.item);
 
-  const std::vector<std::string> said = shell_test::eventLines(host_, {"open", "clip", "close"});
+  const std::vector<std::string> said = eventLines({"open", "clip", "close"});
   EXPECT_EQ(said, s.events);
   // Colour layout: entry i from (26, 28 i + 48) to (380, 28 i + 66), now
   // black with light green text, dark grey above and left, white below and right.

@@ -51,7 +51,6 @@ class Engine : public ::testing::Test {
 
   ScratchDataDir dir;
   RecordingHost host;
-  HostScope scope{&host};
   // Exactly the buffer size, so an overrun is an out-of-bounds write under ASan.
   std::vector<uint8_t> packed = std::vector<uint8_t>(owl::slb::kBufferBytes);
   std::vector<uint8_t> samples = std::vector<uint8_t>(owl::slb::kBufferBytes);
@@ -632,9 +631,9 @@ TEST_F(Engine, PlayHandsTheSamplesToTheHost) {
   owl::slbPlay();
   ASSERT_EQ(load("NONE"), 0);
   owl::slbPlay();
-  ASSERT_EQ(host.played.size(), 2u);
-  EXPECT_EQ(host.played[0], (Bytes{0xA5, 0x01, 0x80}));
-  EXPECT_TRUE(host.played[1].empty());
+  ASSERT_EQ(host->played.size(), 2u);
+  EXPECT_EQ(host->played[0], (Bytes{0xA5, 0x01, 0x80}));
+  EXPECT_TRUE(host->played[1].empty());
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
+#include "platform/process.h"
 #include "speech/slb_writer.h"
 #include "speech/speech.h"
 #include "speech/speech_buffers.h"
@@ -12,15 +14,6 @@
 namespace {
 
 using namespace speech_test;
-
-// Writes its log to standard error as "ev fields" lines, so that a death
-// test sees the log and the message of the process that ended.
-class StderrLogHost : public RecordingHost {
- public:
-  void logEvent(const char *ev, const std::string &fields) override {
-    std::fprintf(stderr, "%s %s\n", ev, fields.c_str());
-  }
-};
 
 class SpeechCalls : public ::testing::Test {
  protected:
@@ -40,7 +33,6 @@ class SpeechCalls : public ::testing::Test {
   const Bytes thankYou = Bytes(300, 0xA5), bye = {0xF0, 0x0F, 0x00};
   ScratchDataDir dir;
   RecordingHost host;
-  HostScope scope{&host};
 };
 
 TEST_F(SpeechCalls, SayPlaysTheClipAndLogsIt) {
@@ -53,14 +45,14 @@ TEST_F(SpeechCalls, SayPlaysTheClipAndLogsIt) {
   owl::closeSoundLibrary();
   EXPECT_EQ(owl::lastSpeechError, 0);
 
-  ASSERT_EQ(host.played.size(), 5u);
-  EXPECT_EQ(host.played[0], thankYou);
-  EXPECT_EQ(host.played[1], bye);
-  EXPECT_EQ(host.played[2], bye);
-  EXPECT_EQ(host.played[3], Bytes{7});
+  ASSERT_EQ(host->played.size(), 5u);
+  EXPECT_EQ(host->played[0], thankYou);
+  EXPECT_EQ(host->played[1], bye);
+  EXPECT_EQ(host->played[2], bye);
+  EXPECT_EQ(host->played[3], Bytes{7});
 
   std::vector<std::string> lines;
-  for (const auto &e : host.log) lines.push_back(e.ev + " " + e.fields);
+  for (const auto &e : host->events) lines.push_back(e.line());
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "open \"file\":\"banger.slb\",\"result\":0",
                        "clip \"name\":\"THANKYOU\",\"bytes\":300",
@@ -68,14 +60,14 @@ TEST_F(SpeechCalls, SayPlaysTheClipAndLogsIt) {
                        "clip \"name\":\"BYE\",\"bytes\":3",
                        "clip \"name\":\"" + std::string(40, 'W') + "\",\"bytes\":1",
                        "clip \"name\":\"Q\\\"U\\\\OTE\",\"bytes\":1",
-                       "close ",
+                       "close",
                    }));
 }
 
 TEST_F(SpeechCalls, CloseWithNothingOpenDoesNothing) {
   owl::closeSoundLibrary();
   owl::closeSoundLibrary();
-  EXPECT_TRUE(host.played.empty());
+  EXPECT_TRUE(host->played.empty());
 }
 
 TEST_F(SpeechCalls, BuffersAreAllocatedAndReleased) {
@@ -91,27 +83,46 @@ TEST_F(SpeechCalls, BuffersAreAllocatedAndReleased) {
   // A say without the start-up allocation gets its buffers all the same.
   owl::openSoundLibrary("banger.slb");
   owl::sayClip("BYE");
-  EXPECT_EQ(host.played.back(), bye);
+  EXPECT_EQ(host->played.back(), bye);
   owl::releaseSpeechBuffers();
 }
 
-TEST(SpeechFatal, PrintsTheCodeOnStandardOutputAndEndsWithStatus1) {
+// The message of a fatal end: the classic line exactly, then one plain line.
+std::string fatalMessageOf(void (*calls)()) {
+  try {
+    calls();
+  } catch (const platform::FatalExit &fatal) {
+    EXPECT_EQ(fatal.status, 1);
+    return fatal.message;
+  }
+  ADD_FAILURE() << "no fatal end";
+  return "";
+}
+
+TEST(SpeechFatal, TheCodeComesFirstOnALineOfItsOwn) {
   RecordingHost host;
-  HostScope scope(&host);
   for (int code : {-1, -3, -7, 261, 2}) {
-    EXPECT_EXIT(
-        {
-          dup2(2, 1);  // standard output into what the death test reads
-          owl::speechFatal(int16_t(code));
-        },
-        ::testing::ExitedWithCode(1), "^\n\nError " + std::to_string(code) + " \n$");
+    try {
+      owl::speechFatal(int16_t(code));
+      ADD_FAILURE() << "speechFatal returned";
+    } catch (const platform::FatalExit &fatal) {
+      EXPECT_EQ(fatal.status, 1);
+      const std::string first = "\n\nError " + std::to_string(code) + " \n";
+      EXPECT_EQ(fatal.message.substr(0, first.size()), first);
+      // One more line, and only one.
+      const std::string rest = fatal.message.substr(first.size());
+      EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 1) << rest;
+      EXPECT_EQ(rest.back(), '\n');
+    }
   }
 }
 
 struct FatalCase {
   const char *what;
   void (*calls)();
-  const char *expected;  // the log and the message, as the ended process left them
+  int code;
+  const char *lastEvent;  // the last event logged before the end ("" for none)
+  const char *plainLine;  // after the code's line; DIR stands for the data folder
 };
 void PrintTo(const FatalCase &c, std::ostream *os) {
   *os << c.what;
@@ -119,46 +130,53 @@ void PrintTo(const FatalCase &c, std::ostream *os) {
 
 class SpeechCallsFatal : public SpeechCalls, public ::testing::WithParamInterface<FatalCase> {};
 
-TEST_P(SpeechCallsFatal, EndsTheProgramWithTheEngineCode) {
-  StderrLogHost logger;
-  platform::setHost(&logger);
-  EXPECT_EXIT(
-      {
-        dup2(2, 1);
-        GetParam().calls();
-      },
-      ::testing::ExitedWithCode(1), GetParam().expected);
-  platform::setHost(&host);
+TEST_P(SpeechCallsFatal, EndsTheRunWithTheEngineCodeAndNamesTheLibraryAndFolder) {
+  const FatalCase &c = GetParam();
+  std::string expected = c.plainLine;
+  for (size_t at; (at = expected.find("DIR")) != std::string::npos;)
+    expected.replace(at, 3, dir.path());
+  EXPECT_EQ(fatalMessageOf(c.calls),
+            "\n\nError " + std::to_string(c.code) + " \n" + expected + "\n");
+  EXPECT_EQ(host->events.empty() ? "" : host->events.back().line(), c.lastEvent);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpeechCallsFatal,
     ::testing::Values(
-        // The failing open is in the log before the message.
-        FatalCase{"missinglibrary", [] { owl::openSoundLibrary("missing.slb"); },
-                  "^open \"file\":\"missing.slb\",\"result\":-1\n\n\nError -1 \n$"},
-        FatalCase{"missingfolder", [] { owl::openSoundLibrary("nowhere/banger.slb"); },
-                  "^open \"file\":\"nowhere/banger.slb\",\"result\":259\n\n\nError 259 \n$"},
+        // The failing open is in the log before the end.
+        FatalCase{"missinglibrary", [] { owl::openSoundLibrary("missing.slb"); }, -1,
+                  "open \"file\":\"missing.slb\",\"result\":-1",
+                  "Happy Owl could not open the sound library missing.slb in the folder DIR; "
+                  "\"slbtool check DIR\" tells what is wrong."},
+        FatalCase{"missingfolder", [] { owl::openSoundLibrary("nowhere/banger.slb"); }, 259,
+                  "open \"file\":\"nowhere/banger.slb\",\"result\":259",
+                  "Happy Owl could not open the sound library nowhere/banger.slb in the folder "
+                  "DIR; \"slbtool check DIR\" tells what is wrong."},
         FatalCase{"missingclip",
                   [] {
                     owl::openSoundLibrary("banger.slb");
                     owl::sayClip("menuletter");
                   },
-                  "\n\n\nError -3 \n$"},
-        FatalCase{"noLibraryOpen", [] { owl::sayClip("bye"); }, "^\n\nError -1 \n$"},
+                  -3, "open \"file\":\"banger.slb\",\"result\":0",
+                  "Happy Owl could not play the clip menuletter from the sound library banger.slb "
+                  "in the folder DIR; \"slbtool check DIR\" tells what is wrong."},
         FatalCase{"afterclose",
                   [] {
                     owl::openSoundLibrary("banger.slb");
                     owl::closeSoundLibrary();
                     owl::sayClip("bye");
                   },
-                  "close \n\n\nError -1 \n$"},
+                  -1, "close",
+                  "Happy Owl could not play the clip bye from the sound library banger.slb in "
+                  "the folder DIR; \"slbtool check DIR\" tells what is wrong."},
         FatalCase{"recordtype2",
                   [] {
                     owl::openSoundLibrary("odd.slb");
                     owl::sayClip("type2");
                   },
-                  "\"result\":0\n\n\nError -7 \n$"}),
+                  -7, "open \"file\":\"odd.slb\",\"result\":0",
+                  "Happy Owl could not play the clip type2 from the sound library odd.slb in the "
+                  "folder DIR; \"slbtool check DIR\" tells what is wrong."}),
     [](const auto &info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -13,23 +13,12 @@ namespace fs = std::filesystem;
 
 namespace speech_test {
 
-ScratchDataDir::ScratchDataDir() {
-  std::string pattern = (fs::temp_directory_path() / "owl-speech-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-  platform::setDataDir(path_);
-}
-
-ScratchDataDir::~ScratchDataDir() {
-  std::error_code ec;
-  // Give back permissions a test may have taken away, so everything can go.
-  for (auto &e : fs::recursive_directory_iterator(path_, ec))
-    fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(path_, ec);
+ScratchDataDir::ScratchDataDir() : ScratchDir("speech") {
+  platform::setDataDir(path());
 }
 
 void ScratchDataDir::write(const std::string &name, const Bytes &bytes) const {
-  const fs::path p = fs::path(path_) / name;
+  const fs::path p = fs::path(path()) / name;
   fs::create_directories(p.parent_path());
   std::ofstream f(p, std::ios::binary | std::ios::trunc);
   f.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));

@@ -1,13 +1,13 @@
-// Helpers for the speech tests: a scratch folder that is the data folder,
-// a byte-level sound library builder (for damaged libraries too), and a host
-// that records what the engine plays and logs.
+// Helpers for the speech tests: a scratch folder that is the data folder and
+// a byte-level sound library builder (for damaged libraries too).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "support/fake_host.h"
+#include "support/scratch.h"
 
 namespace speech_test {
 
@@ -15,16 +15,11 @@ using Bytes = std::vector<uint8_t>;
 
 // A fresh folder under the temp directory, made the data folder; removed
 // (with its contents) on destruction.
-class ScratchDataDir {
+class ScratchDataDir : public testing_support::ScratchDir {
  public:
   ScratchDataDir();
-  ~ScratchDataDir();
-  const std::string &path() const { return path_; }
   // Writes a file relative to the folder (creating folders on the way).
   void write(const std::string &name, const Bytes &bytes) const;
-
- private:
-  std::string path_;
 };
 
 // Builds a library file byte by byte: header, records, directory entries,
@@ -43,41 +38,10 @@ class RawLibrary {
   Bytes bytes;
 };
 
-struct Logged {
-  int64_t us;
-  std::string ev, fields;
-};
-
-// Records every clip played (its bytes) and every logged event; the clock
-// moves only by clip durations and waits.
-class RecordingHost : public platform::Host {
+// The tests' fake host, installed, keeping the bytes of every clip played.
+class RecordingHost : public testing_support::ScopedFakeHost {
  public:
-  int64_t nowUs() override { return now; }
-  void waitUntil(int64_t deadlineUs, bool) override {
-    if (deadlineUs != INT64_MAX && deadlineUs > now) now = deadlineUs;
-  }
-  void speakerTone(int) override {}
-  void speakerOff() override {}
-  void playLevels(const uint8_t *samples, size_t sampleBytes) override {
-    played.emplace_back(samples, samples + sampleBytes);
-  }
-  platform::Display display() const override { return platform::Display::Ega; }
-  bool openScreen() override { return true; }
-  void closeScreen() override {}
-  void logEvent(const char *ev, const std::string &fields) override {
-    log.push_back({now, ev, fields});
-  }
-
-  int64_t now = 0;
-  std::vector<Bytes> played;
-  std::vector<Logged> log;
-};
-
-// Installs a host for the lifetime of the object and puts back none after.
-class HostScope {
- public:
-  explicit HostScope(platform::Host *h) { platform::setHost(h); }
-  ~HostScope() { platform::setHost(nullptr); }
+  RecordingHost() { (*this)->recordClips = true; }
 };
 
 }  // namespace speech_test

@@ -12,73 +12,19 @@
 
 #include "speech/clip_catalog.h"
 #include "speech/slb_writer.h"
+#include "support/scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace testing_support {
 
-int LogEvent::num(const std::string &key) const {
-  auto it = fields.find(key);
-  return it == fields.end() ? 0 : std::atoi(it->second.c_str());
-}
-
-std::string LogEvent::str(const std::string &key) const {
-  auto it = fields.find(key);
-  return it == fields.end() ? std::string() : it->second;
-}
-
 std::vector<LogEvent> HeadlessRun::events(const std::string &ev) const {
-  std::vector<LogEvent> out;
-  for (const auto &e : log)
-    if (e.ev == ev) out.push_back(e);
-  return out;
+  return eventsOf(log, ev);
 }
 
 std::vector<std::string> HeadlessRun::clips() const {
   std::vector<std::string> out;
   for (const auto &e : events("clip")) out.push_back(e.str("name"));
-  return out;
-}
-
-// Flat JSON objects only: {"key":value,...} with string or number values.
-std::vector<LogEvent> parseLog(const std::string &text) {
-  std::vector<LogEvent> out;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.empty()) continue;
-    LogEvent e;
-    size_t i = line.find('{');
-    if (i == std::string::npos) throw std::runtime_error("bad log line: " + line);
-    ++i;
-    while (i < line.size() && line[i] != '}') {
-      if (line[i] == ',' || line[i] == ' ') {
-        ++i;
-        continue;
-      }
-      if (line[i] != '"') throw std::runtime_error("bad log line: " + line);
-      size_t keyEnd = line.find('"', i + 1);
-      std::string key = line.substr(i + 1, keyEnd - i - 1);
-      i = line.find(':', keyEnd) + 1;
-      std::string value;
-      if (line[i] == '"') {
-        for (++i; i < line.size() && line[i] != '"'; ++i) {
-          if (line[i] == '\\' && i + 1 < line.size()) ++i;
-          value += line[i];
-        }
-        ++i;
-      } else {
-        while (i < line.size() && line[i] != ',' && line[i] != '}') value += line[i++];
-      }
-      if (key == "t")
-        e.t = std::atof(value.c_str());
-      else if (key == "ev")
-        e.ev = value;
-      else
-        e.fields[key] = value;
-    }
-    out.push_back(e);
-  }
   return out;
 }
 
@@ -103,10 +49,8 @@ static std::string quote(const std::string &s) {
 }
 
 HeadlessRun runHeadless(const std::vector<std::string> &args, const std::string &dataDir) {
-  static int counter = 0;
-  const fs::path dir = fs::temp_directory_path() /
-                       ("owl-run-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-  fs::create_directories(dir);
+  const ScratchDir scratch("run");
+  const fs::path dir = scratch.path();
   const std::string log = (dir / "log.jsonl").string(), pgm = (dir / "frame.pgm").string(),
                     out = (dir / "stdout.txt").string();
   std::string cmd = quote(std::string(HAPPYOWL_BINARY_DIR) + "/happyowl") + " --headless";
@@ -122,32 +66,12 @@ HeadlessRun runHeadless(const std::vector<std::string> &args, const std::string 
   std::string logText((std::istreambuf_iterator<char>(l)), {});
   run.log = parseLog(logText);
   run.frame = readPgm(pgm);
-  fs::remove_all(dir);
   return run;
 }
 
-namespace {
-
-// Removes the quiet data folder when the test process that made it ends (a
-// forked child that exits leaves it to its parent).
-struct QuietDirRemover {
-  std::string dir;
-  pid_t owner = 0;
-  ~QuietDirRemover() {
-    std::error_code ec;
-    if (!dir.empty() && getpid() == owner) fs::remove_all(dir, ec);
-  }
-};
-
-}  // namespace
-
 const std::string &quietDataDir() {
-  static QuietDirRemover remover;
   static const std::string dir = [] {
-    const fs::path d = fs::temp_directory_path() / ("owl-quiet-data-" + std::to_string(getpid()));
-    remover.dir = d.string();
-    remover.owner = getpid();
-    fs::create_directories(d);
+    const fs::path d = processScratchDir("quiet-data");
     for (const auto &library : owl::clipCatalog()) {
       std::vector<owl::SlbClip> clips;
       for (const auto &name : library.clips)

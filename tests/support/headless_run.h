@@ -3,19 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
-namespace testing_support {
+#include "support/log_event.h"
 
-struct LogEvent {
-  double t = 0;
-  std::string ev;
-  std::map<std::string, std::string> fields;  // raw values, strings unquoted
-  int num(const std::string &key) const;      // field as an integer (0 if missing)
-  std::string str(const std::string &key) const;
-};
+namespace testing_support {
 
 struct IndexedFrame {
   int width = 0, height = 0;
@@ -43,7 +36,6 @@ HeadlessRun runHeadless(const std::vector<std::string> &args, const std::string 
 // the program says is a short, silent stand-in (made once per test process).
 const std::string &quietDataDir();
 
-std::vector<LogEvent> parseLog(const std::string &text);
 IndexedFrame readPgm(const std::string &path);
 
 }  // namespace testing_support

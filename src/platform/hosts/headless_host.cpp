@@ -42,6 +42,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/sound_generator.h"
+#include "platform/speaker.h"
 #include "platform/wav_file.h"
 
 namespace platform {
@@ -69,7 +70,6 @@ class HeadlessHost final : public Host {
       }
     }
     if (!options_.audio.empty()) audio_ = std::make_unique<SoundGenerator>(kAudioRateHz);
-    typeAhead().clear();
     mouseDriver().setPresent(!options_.noMouse);
     return true;
   }
@@ -120,11 +120,9 @@ class HeadlessHost final : public Host {
 
   void playLevels(const uint8_t *samples, size_t sampleBytes) override {
     if (quitting_) return;
-    // 8 ticks a byte at exactly 1,193,182 / 72 ticks a second (72 timer
-    // clocks a tick), rounded to the microsecond, so the clock keeps step with
-    // the audio the generator makes of the same bits.
-    const int64_t timerClocks = static_cast<int64_t>(sampleBytes) * 8 * 72;
-    const int64_t durationUs = (timerClocks * 1'000'000 + 1193182 / 2) / 1193182;
+    // Rounded to the microsecond, so the clock keeps step with the audio the
+    // generator makes of the same bits.
+    const int64_t durationUs = levelsDurationUs(sampleBytes);
     if (audio_) audio_->levels(clockUs_, samples, sampleBytes);
     // Keys typed during the clip are held back and land in the buffer, in
     // order, as if the keyboard interrupt had been masked meanwhile.

@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,8 +21,10 @@
 #include "platform/hosts/window_mouse.h"
 #include "platform/hosts/window_picture.h"
 #include "platform/keyboard.h"
+#include "platform/message_screen.h"
 #include "platform/mouse.h"
 #include "platform/sound_generator.h"
+#include "platform/speaker.h"
 
 namespace platform {
 
@@ -48,10 +51,16 @@ constexpr int64_t kAudioMarginUs = 3000;
 constexpr int64_t kAudioSlewDivisor = 16;
 constexpr int64_t kAudioRealignUs = 100000;
 
-// Duration of a 1-bit stream: 8 ticks a byte at 1,193,182 / 72 ticks a second.
-int64_t levelsDurationUs(size_t sampleBytes) {
-  const int64_t clocks = int64_t(sampleBytes) * 8 * 72;
-  return (clocks * 1000000 + 1193182 / 2) / 1193182;
+// How long a fatal message stays in the window without a key.
+constexpr int64_t kFatalMessageUs = 8'000'000;
+
+// Why no video could start, naming the usual cause on Linux.
+std::string noVideoReason(const char *sdlSays) {
+  const char *x11 = SDL_getenv("DISPLAY"), *wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if ((!x11 || !*x11) && (!wayland || !*wayland))
+    return std::string("no display is set (DISPLAY and WAYLAND_DISPLAY are empty; ") + sdlSays +
+           ")";
+  return sdlSays;
 }
 
 // Without a display SDL falls back to drivers that draw nowhere; a window
@@ -141,8 +150,12 @@ class WindowHost final : public Host {
   bool openScreen() override {
     if (window_) closeScreen();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        screenProblem_ = noVideoReason(SDL_GetError());
+        return false;
+      }
       if (!showsOnAScreen()) {
+        screenProblem_ = noVideoReason("SDL found no video driver that shows a picture");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
       }
@@ -173,10 +186,14 @@ class WindowHost final : public Host {
     const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI |
                          (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE);
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (!window_) return false;
+    if (!window_) {
+      screenProblem_ = std::string("SDL could not create a window: ") + SDL_GetError();
+      return false;
+    }
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
+      screenProblem_ = std::string("SDL could not draw into the window: ") + SDL_GetError();
       SDL_DestroyWindow(window_);
       window_ = nullptr;
       return false;
@@ -205,6 +222,21 @@ class WindowHost final : public Host {
     renderer_ = nullptr;
     window_ = nullptr;
     if (!options_.window) SDL_ShowCursor(SDL_ENABLE);
+  }
+
+  std::string screenProblem() const override { return screenProblem_; }
+
+  // Drawn in the window, since nothing written to the output streams can be
+  // seen in full screen; stays until a key, a few seconds or a close.
+  void showFatalMessage(const std::string &message) override {
+    if (!window_) return;
+    try {
+      drawMessageScreen(message);
+      typeAhead().clear();
+      waitUntil(nowUs() + kFatalMessageUs, true);
+    } catch (const QuitRequest &) {
+      // Closing the window is an answer too.
+    }
   }
 
   void finish(int exitStatus) override { shutdown(); }
@@ -425,6 +457,7 @@ class WindowHost final : public Host {
   }
 
   Options options_;
+  std::string screenProblem_;
   bool shutDown_ = false;
   std::chrono::steady_clock::time_point start_;
   KeyTranslator keys_;

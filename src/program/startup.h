@@ -1,0 +1,18 @@
+// Start-up and shut-down of a run. The program and every in-process test
+// fixture set the shared state up through these, so they cannot drift apart.
+#pragma once
+
+namespace owl {
+
+// Start-up once the graphics drivers are registered: graphics on the display
+// the host finds (a VGA runs as the 640x350 EGA, an MCGA as the 640x200 CGA),
+// the shared state as the menu expects it (driver and mode, screen size and
+// centre, the exit question's save-under buffer, the two speech buffers, menu
+// key 'x', activity key 0, voice on) and the random generator seeded. Throws
+// platform::FatalExit when graphics cannot start or memory is short.
+void startUp();
+
+// The end of a run: graphics closed, buffers released, waiting keys dropped.
+void shutDown();
+
+}  // namespace owl
