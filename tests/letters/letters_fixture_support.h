@@ -9,6 +9,6 @@ namespace letters_test {
 
 using testing_support::FakeHost;
 using testing_support::LogEvent;
-using LettersFixture = testing_support::ProgramFixture;
+class LettersFixture : public testing_support::ProgramFixture {};
 
 }  // namespace letters_test
