@@ -17,11 +17,12 @@ std::string tempPath(const std::string &name) {
 
 // Writes frames of `channels` interleaved samples.
 void writeWav(const std::string &path, int rateHz, int channels,
-              const std::vector<float> &interleaved) {
+              const std::vector<float> &interleaved,
+              int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16) {
   SF_INFO info{};
   info.samplerate = rateHz;
   info.channels = channels;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  info.format = format;
   SNDFILE *f = sf_open(path.c_str(), SFM_WRITE, &info);
   ASSERT_NE(f, nullptr);
   sf_writef_float(f, interleaved.data(), sf_count_t(interleaved.size() / channels));
@@ -82,6 +83,48 @@ TEST(LoadAudio, ReportsAFileThatIsNotAudio) {
     EXPECT_NE(error.find(p), std::string::npos) << error;
   }
   std::remove(path.c_str());
+}
+
+// Files whose headers claim what no recording is: each is refused at once,
+// with a reason, before it can cost minutes of resampling and encoding or
+// gigabytes of memory.
+TEST(LoadAudio, RefusesRecordingsBeyondItsBounds) {
+  struct Case {
+    const char *name;
+    int rateHz, channels;
+    std::vector<float> frames;
+    int format;
+    const char *reason;
+  };
+  const float nan = std::nanf("");
+  const std::vector<Case> cases = {
+      // 200 frames at one sample a second: over three minutes.
+      {"one_hz.wav", 1, 1, std::vector<float>(200, 0.5f), SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+       "longer than 120 seconds"},
+      {"many_channels.wav", 8000, 20, std::vector<float>(20 * 10, 0.5f),
+       SF_FORMAT_WAV | SF_FORMAT_PCM_16, "unusable audio format"},
+      {"not_a_number.wav",
+       8000,
+       1,
+       {0.1f, nan, 0.2f},
+       SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+       "not a number"},
+  };
+  for (const Case &c : cases) {
+    const std::string path = tempPath(c.name);
+    writeWav(path, c.rateHz, c.channels, c.frames, c.format);
+    std::string error;
+    EXPECT_TRUE(voice::loadAudioAtTickRate(path, &error).empty()) << c.name;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    std::remove(path.c_str());
+  }
+  // Found by the fuzzer: an AIFF of 467 bytes whose rate field says a
+  // fraction of a hertz. It once took minutes to resample and encode.
+  std::string error;
+  EXPECT_TRUE(voice::loadAudioAtTickRate(
+                  HAPPYOWL_SOURCE_DIR "/tests/voice/fixtures/low-rate-claim.aiff", &error)
+                  .empty());
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

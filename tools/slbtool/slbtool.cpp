@@ -229,12 +229,13 @@ int pack(const std::string &out, const std::string &dir, const std::string &base
     // As the shipped clips: speaking from the first moment, at full level.
     const std::vector<float> audio = voice::trimAndNormalise(recorded);
     if (audio.empty()) return fail(path.filename().string() + ": nothing but silence");
-    std::vector<uint8_t> samples = voice::encodeOneBit(audio);
-    if (samples.size() > owl::slb::kBufferBytes)
-      return fail(path.filename().string() + ": " +
-                  std::to_string(seconds(samples.size())).substr(0, 5) +
+    // Refused before the encoder's work: 8 samples a byte, and a clip holds
+    // 65,534 bytes.
+    const size_t bytes = (audio.size() + 7) / 8;
+    if (bytes > owl::slb::kBufferBytes)
+      return fail(path.filename().string() + ": " + std::to_string(seconds(bytes)).substr(0, 5) +
                   " s is longer than a clip can be (31.6 s)");
-    clips.push_back({name, std::move(samples)});
+    clips.push_back({name, voice::encodeOneBit(audio)});
   }
   const std::vector<uint8_t> library = owl::buildSoundLibrary(clips);
   std::ofstream f(out, std::ios::binary | std::ios::trunc);

@@ -8,6 +8,20 @@
 
 namespace voice {
 
+namespace {
+
+// What a recording may be, whatever its header claims: a file of a few bytes
+// that says it holds hours at one sample a second, or a thousand channels,
+// is refused before it costs time or memory. Reading goes block by block, so
+// memory follows the audio actually there and the limit below, never the
+// header's frame count.
+constexpr int kMaxRecordingSeconds = 120;
+constexpr int kMaxRateHz = 192000;
+constexpr int kMaxChannels = 16;
+constexpr sf_count_t kBlockFrames = 4096;
+
+}  // namespace
+
 std::vector<float> loadAudioAtTickRate(const std::string &path, std::string *error) {
   auto fail = [&](const std::string &why) {
     if (error) *error = path + ": " + why;
@@ -16,21 +30,37 @@ std::vector<float> loadAudioAtTickRate(const std::string &path, std::string *err
   SF_INFO info{};
   SNDFILE *file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) return fail(sf_strerror(nullptr));
-  if (info.channels < 1 || info.samplerate < 1 || info.frames < 0) {
+  if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < 1 ||
+      info.samplerate > kMaxRateHz || info.frames < 0) {
     sf_close(file);
     return fail("unusable audio format");
   }
-  std::vector<float> interleaved(size_t(info.frames) * size_t(info.channels));
-  const sf_count_t got = sf_readf_float(file, interleaved.data(), info.frames);
-  sf_close(file);
-  if (got < 0) return fail("read error");
-
-  std::vector<float> mono(size_t(got), 0.0f);
-  for (size_t f = 0; f < mono.size(); ++f) {
-    double sum = 0;
-    for (int c = 0; c < info.channels; ++c) sum += interleaved[f * info.channels + c];
-    mono[f] = float(sum / info.channels);
+  const sf_count_t maxFrames = sf_count_t(info.samplerate) * kMaxRecordingSeconds;
+  std::vector<float> mono;
+  std::vector<float> block(size_t(kBlockFrames) * size_t(info.channels));
+  for (;;) {
+    const sf_count_t got = sf_readf_float(file, block.data(), kBlockFrames);
+    if (got <= 0) break;
+    for (sf_count_t f = 0; f < got; ++f) {
+      double sum = 0;
+      for (int c = 0; c < info.channels; ++c) {
+        const float v = block[size_t(f) * info.channels + c];
+        // A floating-point file may hold values that are not numbers.
+        if (!std::isfinite(v)) {
+          sf_close(file);
+          return fail("a sample that is not a number");
+        }
+        sum += v;
+      }
+      mono.push_back(float(sum / info.channels));
+    }
+    if (sf_count_t(mono.size()) > maxFrames) {
+      sf_close(file);
+      return fail("longer than " + std::to_string(kMaxRecordingSeconds) +
+                  " seconds; a clip may last at most 31.6 seconds");
+    }
   }
+  sf_close(file);
   if (mono.empty()) return fail("no audio");
 
   const double ratio = platform::kSpeechTickRateHz / info.samplerate;
