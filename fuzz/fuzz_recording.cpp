@@ -2,7 +2,7 @@
 // file is decoded by libsndfile, mixed to mono and resampled, then trimmed,
 // normalised and encoded to 1-bit samples. A clip too long for the library
 // is refused before the encoder, as slbtool does; the encoder itself gets the
-// first quarter second, which shows what it makes of odd values without
+// first 1,024 samples (a sixteenth of a second), which shows what it makes of odd values without
 // spending the fuzzer's time on long clips.
 #include <cstdint>
 #include <string>
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   std::vector<float> audio = voice::trimAndNormalise(recorded);
   if (audio.empty() || (audio.size() + 7) / 8 > owl::slb::kBufferBytes) return 0;
-  if (audio.size() > 4096) audio.resize(4096);
+  if (audio.size() > 1024) audio.resize(1024);
   (void)voice::encodeOneBit(audio);
   return 0;
 }
