@@ -1,8 +1,11 @@
 """Short-time objective intelligibility (STOI) of Taal, Hendriks, Heusdens and
 Jensen, "An algorithm for intelligibility prediction of time-frequency weighted
-noisy speech" (IEEE TASLP 19(7), 2011), written from the paper's description.
+noisy speech" (IEEE TASLP 19(7), 2011), and its extension (ESTOI) of Jensen and
+Taal, "An algorithm for predicting the intelligibility of speech masked by
+modulated noise maskers" (IEEE/ACM TASLP 24(11), 2016), written from the
+papers' descriptions.
 
-clean and degraded are two time-aligned signals of one rate; the result lies
+clean and degraded are two time-aligned signals of one rate; the results lie
 in -1 .. 1, higher meaning more intelligible.
 """
 
@@ -74,7 +77,7 @@ def _band_envelopes(x):
     return np.sqrt(_band_matrix() @ (np.abs(spectrum) ** 2).T)  # bands x frames
 
 
-def stoi(clean, degraded, rate_hz):
+def _aligned_envelopes(clean, degraded, rate_hz):
     n = min(len(clean), len(degraded))
     x = _resample(clean[:n], rate_hz)
     y = _resample(degraded[:n], rate_hz)
@@ -86,9 +89,14 @@ def stoi(clean, degraded, rate_hz):
     segment = min(SEGMENT, frames)
     if segment < 4:
         raise ValueError("signal too short to measure")
+    return X, Y, segment
+
+
+def stoi(clean, degraded, rate_hz):
+    X, Y, segment = _aligned_envelopes(clean, degraded, rate_hz)
     clip = 1 + 10 ** (-BETA_DB / 20)
     scores = []
-    for m in range(segment, frames + 1):
+    for m in range(segment, X.shape[1] + 1):
         xs = X[:, m - segment:m]
         ys = Y[:, m - segment:m]
         alpha = np.linalg.norm(xs, axis=1, keepdims=True) / (np.linalg.norm(ys, axis=1, keepdims=True) + 1e-12)
@@ -97,4 +105,26 @@ def stoi(clean, degraded, rate_hz):
         yc = yn - yn.mean(axis=1, keepdims=True)
         d = (xc * yc).sum(axis=1) / (np.linalg.norm(xc, axis=1) * np.linalg.norm(yc, axis=1) + 1e-12)
         scores.append(d)
+    return float(np.mean(scores))
+
+
+def _normalise_rows_then_columns(s):
+    """Each band's envelope over the segment to zero mean and unit norm, then
+    each frame's spectral shape across the bands likewise."""
+    s = s - s.mean(axis=1, keepdims=True)
+    s = s / (np.linalg.norm(s, axis=1, keepdims=True) + 1e-12)
+    s = s - s.mean(axis=0, keepdims=True)
+    return s / (np.linalg.norm(s, axis=0, keepdims=True) + 1e-12)
+
+
+def estoi(clean, degraded, rate_hz):
+    """Extended STOI: per segment, the mean over its frames of the correlation
+    of the two spectral shapes, each band first normalised over the segment.
+    Unlike STOI it has no clipping and it sees the shape across the bands."""
+    X, Y, segment = _aligned_envelopes(clean, degraded, rate_hz)
+    scores = []
+    for m in range(segment, X.shape[1] + 1):
+        xn = _normalise_rows_then_columns(X[:, m - segment:m])
+        yn = _normalise_rows_then_columns(Y[:, m - segment:m])
+        scores.append((xn * yn).sum() / segment)
     return float(np.mean(scores))
