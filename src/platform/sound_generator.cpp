@@ -37,12 +37,6 @@ int64_t outputDelayUs(int rateHz) {
   return rateHz >= 22050 && rateHz <= 48000 ? 8000 : 14000;
 }
 
-// A stream rises from silence and falls back to it over this many ticks (about
-// 2 ms, raised cosine). Our clips begin and end on the 1010 pattern, which the
-// filter's zero at half the tick rate silences once it runs; its first and last
-// bits alone would still give a faint tick against the silent speaker.
-constexpr int kFadeTicks = 32;
-
 // Timer channel 2 in square-wave mode: the divisor the PC would load for hz,
 // and the output high for the first (d + 1) / 2 clocks of every d.
 int64_t toneDivisor(int hz) {
@@ -90,7 +84,7 @@ struct SoundGenerator::Impl {
   static constexpr int kSettleTicks = 64;
   int quietTicks = 0;  // ticks of silence with the output below kSettledLevel
 
-  double fade[kFadeTicks];
+  double fade[kStreamFadeTicks];
   std::vector<float> tickBuffer;
   std::vector<float> outBuffer;
 
@@ -108,8 +102,7 @@ struct SoundGenerator::Impl {
     resampler = soxr_create(kSpeechTickRateHz, rate, 1, &error, &io, &quality, &runtime);
     if (error) resampler = nullptr;  // rendered as silence
     delaySamples = outputDelayUs(rate) * rate / 1000000;
-    for (int i = 0; i < kFadeTicks; ++i)
-      fade[i] = 0.5 - 0.5 * std::cos(M_PI * (i + 0.5) / kFadeTicks);
+    for (int i = 0; i < kStreamFadeTicks; ++i) fade[i] = streamFadeGain(size_t(i));
   }
 
   ~Impl() {
@@ -153,7 +146,7 @@ struct SoundGenerator::Impl {
         const bool set = bits[bitIndex / 8] & (0x80 >> (bitIndex % 8));
         const size_t total = bits.size() * 8;
         const size_t edge = std::min(bitIndex, total - 1 - bitIndex);
-        const double gain = edge < kFadeTicks ? fade[edge] : 1.0;
+        const double gain = edge < kStreamFadeTicks ? fade[edge] : 1.0;
         if (++bitIndex == total) {
           state = Event::Off;
           bits.clear();

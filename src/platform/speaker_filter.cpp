@@ -9,6 +9,11 @@ constexpr double kLowPassHz = 3500.0;
 constexpr double kHighPassHz = 120.0;
 }  // namespace
 
+double streamFadeGain(size_t edgeTicks) {
+  if (edgeTicks >= size_t(kStreamFadeTicks)) return 1.0;
+  return 0.5 - 0.5 * std::cos(M_PI * (double(edgeTicks) + 0.5) / kStreamFadeTicks);
+}
+
 SpeakerFilter::SpeakerFilter(double rateHz) {
   // Bilinear-transform Butterworth low-pass, Q = 1/sqrt(2).
   const double k = std::tan(M_PI * kLowPassHz / rateHz);

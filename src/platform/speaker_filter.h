@@ -5,9 +5,22 @@
 // voice encoder all use this one model.
 #pragma once
 
+#include <cstddef>
+
 namespace platform {
 
 constexpr double kSpeechTickRateHz = 1193182.0 / 72.0;  // about 16,571.97
+
+// A stream of 1-bit levels rises from silence and falls back to it over this
+// many ticks (about 2 ms, raised cosine). Our clips begin and end on the 1010
+// pattern, which the filter's zero at half the tick rate silences once it
+// runs; its first and last bits alone would still give a faint tick against
+// the silent speaker.
+constexpr int kStreamFadeTicks = 32;
+
+// The gain of a stream's level edgeTicks from its nearer end (1 from
+// kStreamFadeTicks on).
+double streamFadeGain(size_t edgeTicks);
 
 class SpeakerFilter {
  public:

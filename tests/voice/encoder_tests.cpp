@@ -93,8 +93,10 @@ TEST(OneBitEncoder, SilenceBecomesTheAlternationTheSpeakerCannotPlay) {
   for (size_t i = 1; i < bits.size() * 8; ++i)
     ASSERT_NE(bitAt(bits, i), bitAt(bits, i - 1)) << "sample " << i;
   const std::vector<float> heard = voice::playThroughSpeaker(bits);
-  // Once the first step has died away (18 ms): 80 dB under full scale.
-  for (size_t i = 300; i < heard.size(); ++i) ASSERT_NEAR(heard[i], 0.0, 1e-4) << "sample " << i;
+  // Once the first step has died away (18 ms), up to where the stream fades
+  // out: 80 dB under full scale.
+  for (size_t i = 300; i + platform::kStreamFadeTicks < heard.size(); ++i)
+    ASSERT_NEAR(heard[i], 0.0, 1e-4) << "sample " << i;
 }
 
 TEST(OneBitEncoder, NonFiniteSamplesCountAsSilence) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "clip_start.h"
 #include "platform/speaker_filter.h"
 #include "slb_read.h"
 
@@ -110,6 +111,14 @@ TEST(ShippedLibraries, EveryClipStartsSpeakingWithin30Ms) {
                                 << " ms";
     }
   }
+}
+
+// A click that silence follows before the speech is heard as a click of its own.
+TEST(ShippedLibraries, NoClipStartsWithAnIsolatedBurst) {
+  for (const auto &entry : clipsSaid())
+    for (const voice::ReadClip &clip : shippedLibrary(entry.first))
+      EXPECT_EQ(voice::isolatedBurst(voice::playThroughSpeaker(clip.samples)), "")
+          << entry.first << " " << clip.name;
 }
 
 TEST(ShippedLibraries, SongIsAtMost31Point6SecondsAndLongerThan20) {

@@ -1,5 +1,6 @@
 #include "slb_read.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -37,12 +38,16 @@ std::vector<uint8_t> readFileBytes(const std::string &path, std::string *error) 
 }
 
 std::vector<float> playThroughSpeaker(const std::vector<uint8_t> &samples) {
+  // As the program plays a clip: faded in and out at its ends.
   platform::SpeakerFilter speaker;
+  const size_t total = samples.size() * 8;
   std::vector<float> out;
-  out.reserve(samples.size() * 8);
-  for (uint8_t byte : samples)
-    for (int bit = 7; bit >= 0; --bit)
-      out.push_back(float(speaker.step((byte >> bit) & 1 ? 1.0 : -1.0)));
+  out.reserve(total);
+  for (size_t i = 0; i < total; ++i) {
+    const double gain = platform::streamFadeGain(std::min(i, total - 1 - i));
+    const bool set = samples[i / 8] & (0x80 >> (i % 8));
+    out.push_back(float(speaker.step(set ? gain : -gain)));
+  }
   return out;
 }
 

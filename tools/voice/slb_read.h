@@ -23,7 +23,8 @@ bool readSoundLibrary(const std::vector<uint8_t> &file, std::vector<ReadClip> *c
 
 std::vector<uint8_t> readFileBytes(const std::string &path, std::string *error);
 
-// The clip as the speaker plays it: one filtered value per 1-bit sample.
+// The clip as the speaker plays it: one filtered value per 1-bit sample, faded
+// in and out at its ends as the program does.
 std::vector<float> playThroughSpeaker(const std::vector<uint8_t> &samples);
 
 }  // namespace voice

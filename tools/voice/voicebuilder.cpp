@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "clip_start.h"
 #include "onebit_encoder.h"
 #include "platform/speaker_filter.h"
 #include "slb_read.h"
@@ -53,6 +54,15 @@ std::string upper(std::string s) {
   for (char &c : s)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   return s;
+}
+
+// How the clip starts as the speaker plays it, against its source: empty when
+// it starts speaking at once.
+std::string startProblem(const std::vector<float> &source, const std::vector<uint8_t> &packed) {
+  std::vector<float> heard = voice::playThroughSpeaker(packed);
+  heard.resize(source.size());
+  const std::string burst = voice::isolatedBurst(heard);
+  return burst.empty() ? voice::mutedOnset(source, heard) : burst;
 }
 
 struct ManifestLine {
@@ -88,6 +98,7 @@ int build(const std::string &manifestPath, const std::string &outDir,
   std::map<std::string, double> secondsOf;
   const auto started = std::chrono::steady_clock::now();
   double totalSeconds = 0;
+  int badStarts = 0;
   for (const ManifestLine &line : lines) {
     std::string error;
     const std::vector<float> loaded = voice::loadAudioAtTickRate(line.path, &error);
@@ -95,10 +106,16 @@ int build(const std::string &manifestPath, const std::string &outDir,
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }
-    const std::vector<float> source = voice::trimAndNormalise(loaded);
+    std::vector<float> source = voice::trimAndNormalise(loaded);
     voice::EncoderSettings settings;
     settings.preEmphasis = line.preEmphasis;
     owl::SlbClip clip{upper(line.clip), voice::encodeOneBit(source, settings)};
+    voice::cutSilentLead(clip.samples, source);
+    const std::string problem = startProblem(source, clip.samples);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "%s %s: %s\n", line.library.c_str(), clip.name.c_str(), problem.c_str());
+      ++badStarts;
+    }
     if (clip.samples.size() > kMaxClipBytes) {
       std::fprintf(stderr, "%s: %zu sample bytes, more than %zu\n", line.clip.c_str(),
                    clip.samples.size(), kMaxClipBytes);
@@ -115,6 +132,10 @@ int build(const std::string &manifestPath, const std::string &outDir,
   }
   const double encodeSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (badStarts) {
+    std::fprintf(stderr, "%d clips do not start speaking cleanly; no library written\n", badStarts);
+    return 1;
+  }
 
   std::printf("%-10s %-12s %8s %8s %8s %6s\n", "library", "clip", "seconds", "samples", "packed",
               "method");
@@ -207,8 +228,11 @@ int encodeOne(const std::string &in, const std::string &out,
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  const std::vector<float> source = voice::trimAndNormalise(loaded);
-  const std::vector<uint8_t> bits = voice::encodeOneBit(source, settings);
+  std::vector<float> source = voice::trimAndNormalise(loaded);
+  std::vector<uint8_t> bits = voice::encodeOneBit(source, settings);
+  voice::cutSilentLead(bits, source);
+  const std::string problem = startProblem(source, bits);
+  if (!problem.empty()) std::fprintf(stderr, "%s: %s\n", in.c_str(), problem.c_str());
   std::vector<float> heard = voice::playThroughSpeaker(bits);
   heard.resize(source.size());
   return writeWav(out, heard) && writeWav(out + ".source.wav", source) ? 0 : 1;
