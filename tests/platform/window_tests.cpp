@@ -356,7 +356,11 @@ TEST_F(WindowHost, SpeakerPlaysThroughTheAudioDevice) {
   std::vector<uint8_t> clip(1036, 0xAA);                                   // 0.5 s
   for (size_t i = 100; i < 936; ++i) clip[i] = (i / 4) % 2 ? 0xFF : 0x00;  // 259 Hz buzz
   host->playLevels(clip.data(), clip.size());
-  host->waitUntil(host->nowUs() + 200000, false);
+  // Silent long enough for the device to rest; the clip again wakes it.
+  host->waitUntil(host->nowUs() + 700000, false);
+  host->playLevels(clip.data(), clip.size());
+  // Time for a disk driver that lags on a busy machine to write it all.
+  host->waitUntil(host->nowUs() + 600000, false);
   host->finish(0);
 
   std::vector<int16_t> pcm;
@@ -367,7 +371,7 @@ TEST_F(WindowHost, SpeakerPlaysThroughTheAudioDevice) {
     fclose(f);
   }
   std::remove(path.c_str());
-  ASSERT_GT(pcm.size(), 48000u);  // 1.3 s of 48 kHz mono 16-bit
+  ASSERT_GT(pcm.size(), 48000u);  // 2.9 s of 48 kHz mono 16-bit
 
   // Where the sound is loud: the tone, a pause, the clip's buzz (its 1010
   // frame is silent). Durations are measured in samples, on the device's
@@ -405,7 +409,19 @@ TEST_F(WindowHost, SpeakerPlaysThroughTheAudioDevice) {
   EXPECT_NEAR(hz(toneFrom, toneTo), 1000, 15);
   EXPECT_NEAR((buzzTo - buzzFrom) / ms, 836 * 8 * 1000 / 16572.0, 5);
   EXPECT_NEAR(hz(buzzFrom, buzzTo), 1193182.0 / 72 / 64, 10);
-  EXPECT_EQ(firstLoud(buzzTo + 1), pcm.size());  // and silence after the clip
+  // The clip after the rest: whole, at its pitch, and the rest before it
+  // silent to the last bit (a paused device gives exact zeros, and the
+  // sound stops and starts from exact zeros: no click).
+  const size_t againFrom = firstLoud(buzzTo + 4800);
+  ASSERT_LT(againFrom, pcm.size());
+  const size_t againTo = lastLoudBefore(againFrom, 4800);
+  EXPECT_NEAR((againTo - againFrom) / ms, 836 * 8 * 1000 / 16572.0, 5);
+  EXPECT_NEAR(hz(againFrom, againTo), 1193182.0 / 72 / 64, 10);
+  int restPeak = 0;
+  for (size_t i = buzzTo + 4800; i + 4800 < againFrom; ++i)
+    restPeak = std::max(restPeak, std::abs(int(pcm[i])));
+  EXPECT_EQ(restPeak, 0);
+  EXPECT_EQ(firstLoud(againTo + 1), pcm.size());  // and silence after the clip
 }
 
 TEST_F(WindowHost, DisplayIsVgaUnlessChosen) {

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,9 +18,11 @@
 #include <vector>
 
 #include "platform/hosts/hosts.h"
+#include "platform/hosts/window_audio_idle.h"
 #include "platform/hosts/window_keys.h"
 #include "platform/hosts/window_mouse.h"
 #include "platform/hosts/window_picture.h"
+#include "platform/hosts/window_scaler.h"
 #include "platform/keyboard.h"
 #include "platform/message_screen.h"
 #include "platform/mouse.h"
@@ -50,6 +53,9 @@ constexpr int64_t kAudioMarginUs = 3000;
 // start) lines them up at once.
 constexpr int64_t kAudioSlewDivisor = 16;
 constexpr int64_t kAudioRealignUs = 100000;
+// After this long of exact silence the audio device is paused until the next
+// tone or clip, so a program waiting for a key costs no audio work.
+constexpr int64_t kAudioRestAfterUs = 250000;
 
 // How long a fatal message stays in the window without a key.
 constexpr int64_t kFatalMessageUs = 8'000'000;
@@ -83,6 +89,38 @@ bool hasEventWait(const char *driver) {
   return false;
 }
 
+// Where the only OpenGL is a software rasteriser, an OpenGL renderer costs
+// more than it gives: Mesa's rasteriser and its LLVM take tens of megabytes,
+// and every present is drawn by the CPU anyway. On Linux a GPU shows as a
+// device in /dev/dri; without one the window surface is drawn directly.
+bool noGpuDevice() {
+#ifdef __linux__
+  std::error_code error;
+  return std::filesystem::directory_iterator("/dev/dri", error) ==
+         std::filesystem::directory_iterator();
+#else
+  return false;
+#endif
+}
+
+// Whether a renderer draws with the CPU: SDL's software renderer, or OpenGL
+// whose driver is a software rasteriser (Mesa's llvmpipe, softpipe, swrast;
+// SwiftShader).
+bool drawsInSoftware(SDL_Renderer *renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (!info.name || SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char *(SDLCALL *)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned kGlRenderer = 0x1F01;
+  const char *name = getString ? reinterpret_cast<const char *>(getString(kGlRenderer)) : nullptr;
+  if (!name) return false;
+  for (const char *soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader", "swrast"})
+    if (SDL_strstr(name, soft)) return true;
+  return false;
+}
+
 class WindowHost final : public Host {
  public:
   explicit WindowHost(const Options &options)
@@ -106,6 +144,7 @@ class WindowHost final : public Host {
     const uint64_t mouseReports = mouseDriver().handlerCalls();
     for (;;) {
       pumpEvents();
+      restAudioWhenSilent();
       int64_t now = nowUs();
       bool wanted = presentWanted();
       if (wanted && now >= lastPresentUs_ + frameUs_) {
@@ -124,21 +163,32 @@ class WindowHost final : public Host {
 
   void speakerTone(int hz) override {
     if (!generator_) return;
-    std::lock_guard<std::mutex> lock(audioMutex_);
-    generator_->tone(nowUs() + audioOffsetUs_, hz);
+    bool start = false;
+    {
+      std::lock_guard<std::mutex> lock(audioMutex_);
+      start = wakeAudio(nowUs());
+      generator_->tone(nowUs() + audioOffsetUs_, hz);
+    }
+    if (start) SDL_PauseAudioDevice(audioDevice_, 0);
   }
 
   void speakerOff() override {
     if (!generator_) return;
     std::lock_guard<std::mutex> lock(audioMutex_);
-    generator_->off(nowUs() + audioOffsetUs_);
+    // A resting device is silent already; it stays at rest.
+    if (!audioIdle_.resting()) generator_->off(nowUs() + audioOffsetUs_);
   }
 
   void playLevels(const uint8_t *samples, size_t sampleBytes) override {
     const int64_t start = nowUs();
     if (generator_) {
-      std::lock_guard<std::mutex> lock(audioMutex_);
-      generator_->levels(start + audioOffsetUs_, samples, sampleBytes);
+      bool wake = false;
+      {
+        std::lock_guard<std::mutex> lock(audioMutex_);
+        wake = wakeAudio(start);
+        generator_->levels(start + audioOffsetUs_, samples, sampleBytes);
+      }
+      if (wake) SDL_PauseAudioDevice(audioDevice_, 0);
     }
     // The caller is held for the clip's length; meanwhile events are pumped
     // and the screen kept up, and keys typed go into the type-ahead buffer.
@@ -183,15 +233,40 @@ class WindowHost final : public Host {
         h = std::max(r.h, 240);
       }
     }
-    const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI |
-                         (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE);
+    // Full screen is asked for after the first picture is shown: on X11 SDL
+    // then waits up to 100 ms for a window manager to answer, which would
+    // otherwise keep the first picture back.
+    const Uint32 flags =
+        SDL_WINDOW_ALLOW_HIGHDPI | (fullScreen ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE);
+    fullScreenPending_ = fullScreen;
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
       screenProblem_ = std::string("SDL could not create a window: ") + SDL_GetError();
       return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // The GPU's renderer where there is one (or the one asked for by name);
+    // where drawing would happen on the CPU anyway, SDL's software renderer
+    // into the window's own surface, with no OpenGL loaded at all.
+    const bool rendererAsked = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (rendererAsked || !noGpuDevice()) {
+      renderer_ = SDL_CreateRenderer(window_, -1, 0);
+      if (renderer_ && !rendererAsked && drawsInSoftware(renderer_)) {
+        // The window was made for OpenGL; a new one is drawn without it.
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        SDL_DestroyWindow(window_);
+        window_ =
+            SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!window_) {
+          screenProblem_ = std::string("SDL could not create a window: ") + SDL_GetError();
+          return false;
+        }
+      }
+    }
+    if (!renderer_) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer_) {
       screenProblem_ = std::string("SDL could not draw into the window: ") + SDL_GetError();
       SDL_DestroyWindow(window_);
@@ -254,10 +329,10 @@ class WindowHost final : public Host {
     want.callback = &WindowHost::audioCallback;
     want.userdata = this;
     audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (!audioDevice_) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      return;
-    }
+    // Without a device the speaker is silent. The audio subsystem is left
+    // to SDL_Quit: shutting it down now would wait for a driver's device
+    // watcher (ALSA's sleeps 100 ms), which would hold up the first picture.
+    if (!audioDevice_) return;
     audioRateHz_ = have.freq;
     generator_ = std::make_unique<SoundGenerator>(have.freq);
     SDL_PauseAudioDevice(audioDevice_, 0);
@@ -293,6 +368,32 @@ class WindowHost final : public Host {
       pending_.pop_front();
     }
     std::fill(out + i, out + frames, int16_t(0));
+    audioIdle_.rendered(std::all_of(out, out + frames, [](int16_t v) { return v == 0; }),
+                        int64_t(frames) * 1000000 / audioRateHz_);
+  }
+
+  // Host thread, audioMutex_ held: a sound is about to be asked for. Returns
+  // true when the device rests and must be started (after the lock is let
+  // go). The generator's clock then goes on from the end of what it last
+  // rendered, so the sound starts in the first buffer after the start.
+  bool wakeAudio(int64_t nowUs) {
+    if (!audioIdle_.wake()) return false;
+    const int64_t renderedUs = (audioSamples_ * 1000000 + audioRateHz_ - 1) / audioRateHz_;
+    audioOffsetUs_ = renderedUs - nowUs + kAudioMarginUs;
+    return true;
+  }
+
+  // Pauses the device once the speaker has been silent for a moment. SDL
+  // takes the device's lock to pause it, which the callback holds while it
+  // runs, so audioMutex_ is let go first.
+  void restAudioWhenSilent() {
+    if (!generator_) return;
+    {
+      std::lock_guard<std::mutex> lock(audioMutex_);
+      if (!audioIdle_.shouldRest()) return;
+      audioIdle_.rest();
+    }
+    SDL_PauseAudioDevice(audioDevice_, 1);
   }
 
   // --- screen and events ---------------------------------------------------
@@ -371,8 +472,8 @@ class WindowHost final : public Host {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (fb.width > 0 && fb.height > 0 && fb.pixels.size() >= size_t(fb.width) * fb.height) {
-      if (updateTexture(fb)) {
-        const WindowView v = view();
+      const WindowView v = view();
+      if (updateTexture(fb, v.picture)) {
         const SDL_Rect dst{v.picture.x, v.picture.y, v.picture.w, v.picture.h};
         SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
         const MouseDriver &mouse = mouseDriver();
@@ -388,18 +489,27 @@ class WindowHost final : public Host {
     SDL_RenderPresent(renderer_);
     shownGeneration_ = fb.generation;
     exposed_ = false;
+    if (fullScreenPending_) {
+      fullScreenPending_ = false;
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     lastPresentUs_ = nowUs();
   }
 
-  // Converts the stored colour indices to RGB into the texture, once per change.
-  bool updateTexture(const Framebuffer &fb) {
-    if (!texture_ || textureW_ != fb.width || textureH_ != fb.height) {
+  // Makes the texture the picture at its size on the screen: the stored
+  // colour indices in their colours, scaled sharply (window_scaler.h); once
+  // per change of the screen or of the picture's size. The renderer then
+  // only copies it.
+  bool updateTexture(const Framebuffer &fb, const PictureRect &r) {
+    if (r.w <= 0 || r.h <= 0) return false;
+    if (!texture_ || textureW_ != r.w || textureH_ != r.h) {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   fb.width, fb.height);
+                                   r.w, r.h);
       if (!texture_) return false;
-      textureW_ = fb.width;
-      textureH_ = fb.height;
+      SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+      textureW_ = r.w;
+      textureH_ = r.h;
       textureGeneration_ = fb.generation - 1;
     }
     if (textureGeneration_ == fb.generation) return true;
@@ -408,15 +518,14 @@ class WindowHost final : public Host {
     const int colours = std::clamp(fb.colours, 1, 256);
     for (int i = 0; i < colours; ++i) lut[i] = 0xFF000000u | displayedRgb(fb, uint8_t(i));
     for (int i = colours; i < 256; ++i) lut[i] = lut[i % colours];  // never stored; kept harmless
+    colourPixels_.resize(size_t(fb.width) * fb.height);
+    for (size_t i = 0; i < colourPixels_.size(); ++i) colourPixels_[i] = lut[fb.pixels[i]];
 
     void *pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
-    for (int y = 0; y < fb.height; ++y) {
-      const uint8_t *src = fb.pixels.data() + size_t(y) * fb.width;
-      auto *dst = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(pixels) + size_t(y) * pitch);
-      for (int x = 0; x < fb.width; ++x) dst[x] = lut[src[x]];
-    }
+    scaler_.scale(colourPixels_.data(), fb.width, fb.height, static_cast<uint32_t *>(pixels), r.w,
+                  r.h, size_t(pitch) / 4);
     SDL_UnlockTexture(texture_);
     textureGeneration_ = fb.generation;
     return true;
@@ -468,9 +577,12 @@ class WindowHost final : public Host {
   SDL_Texture *texture_ = nullptr;
   int textureW_ = 0, textureH_ = 0;
   uint64_t textureGeneration_ = 0;
+  std::vector<uint32_t> colourPixels_;  // the framebuffer in its colours
+  SharpScaler scaler_;
   uint64_t shownGeneration_ = 0;
   uint64_t shownPointer_ = 0;  // the mouse driver's pointer generation last shown
   bool exposed_ = false;
+  bool fullScreenPending_ = false;
   bool eventWaitWorks_ = false;
   int64_t lastPresentUs_ = 0;
   int64_t frameUs_ = 1000000 / 60;
@@ -478,6 +590,7 @@ class WindowHost final : public Host {
   SDL_AudioDeviceID audioDevice_ = 0;
   int audioRateHz_ = kAudioRateHz;
   std::mutex audioMutex_;
+  AudioIdle audioIdle_{kAudioRestAfterUs};
   std::unique_ptr<SoundGenerator> generator_;
   int64_t audioOffsetUs_ = 0;  // generator clock minus host clock
   bool audioAnchored_ = false;

@@ -1,0 +1,43 @@
+// When the window host's audio device may rest. SDL keeps calling for sound
+// a few hundred times a second even while the speaker is silent; once the
+// output has been exactly silent for a moment the device is paused, and the
+// next tone or clip starts it again. Pausing only after true silence and
+// starting again from it means the sound never jumps: no click either way.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+class AudioIdle {
+ public:
+  explicit AudioIdle(int64_t restAfterUs) : restAfterUs_(restAfterUs) {}
+
+  // The audio callback rendered a buffer of bufferUs; silent when every
+  // sample in it was zero. Silence is counted in sound rendered, not in time
+  // passed, so a callback that runs late never lets a sound asked for (and
+  // not yet rendered) be paused away.
+  void rendered(bool silent, int64_t bufferUs) { silentUs_ = silent ? silentUs_ + bufferUs : 0; }
+
+  // Whether the device should be paused now: running, and silent for long enough.
+  bool shouldRest() const { return !resting_ && silentUs_ >= restAfterUs_; }
+  void rest() { resting_ = true; }
+  bool resting() const { return resting_; }
+
+  // A sound was asked for. Returns true when the device is resting and has to
+  // be started again; either way the silence counts from the start again, so
+  // the sound is not paused before it is heard.
+  bool wake() {
+    silentUs_ = 0;
+    const bool wasResting = resting_;
+    resting_ = false;
+    return wasResting;
+  }
+
+ private:
+  int64_t restAfterUs_;
+  int64_t silentUs_ = 0;  // sound rendered since the last sound or request
+  bool resting_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+// Sharp scaling of the picture for the window: each axis is first enlarged by
+// the largest whole number of times that fits (nearest neighbour), and the
+// rest of the way smoothly (linear interpolation). Every source pixel then
+// covers the same share of the window, so one-pixel lines and letter strokes
+// keep an even thickness, and only the edges between pixels are blended. At
+// exact whole multiples nothing is blended at all.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// One output pixel of one axis: the source pixel it shows, and the share of
+// the next source pixel blended in, out of 256 (0: none).
+struct ScaleTap {
+  int index = 0;
+  int next = 0;
+};
+
+// The taps of an axis of srcSize pixels shown on dstSize pixels (both > 0).
+std::vector<ScaleTap> sharpAxis(int srcSize, int dstSize);
+
+// Mixes two 0xAARRGGBB colours, nextShare / 256 of b; the result is opaque.
+inline uint32_t mixColours(uint32_t a, uint32_t b, int nextShare) {
+  if (nextShare == 0 || a == b) return a | 0xFF000000u;
+  const uint32_t keep = 256 - uint32_t(nextShare), take = uint32_t(nextShare);
+  const uint32_t rb = (((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * take) >> 8) & 0xFF00FFu;
+  const uint32_t g = (((a & 0x00FF00u) * keep + (b & 0x00FF00u) * take) >> 8) & 0x00FF00u;
+  return 0xFF000000u | rb | g;
+}
+
+// Scales 0xAARRGGBB pictures; keeps the taps of the last sizes asked for, so a
+// picture shown again and again at one size costs only the pixel work.
+class SharpScaler {
+ public:
+  // src: srcW x srcH pixels, row after row; dst: dstW x dstH pixels with rows
+  // dstPitch pixels apart.
+  void scale(const uint32_t *src, int srcW, int srcH, uint32_t *dst, int dstW, int dstH,
+             size_t dstPitch);
+
+ private:
+  const uint32_t *sourceRow(const uint32_t *src, int srcW, int y, int slot);
+
+  int srcW_ = 0, srcH_ = 0, dstW_ = 0, dstH_ = 0;
+  std::vector<ScaleTap> columns_, rows_;
+  std::vector<uint32_t> rowCache_[2];  // source rows scaled across
+  int cachedRow_[2] = {-1, -1};
+};
+
+}  // namespace platform
