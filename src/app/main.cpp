@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/dosfile.h"
 #include "platform/hosts/hosts.h"
@@ -13,11 +14,36 @@
 
 namespace {
 
-std::string defaultDataDir(const char *argv0) {
+#ifndef HAPPYOWL_DATA_FROM_BINDIR
+#define HAPPYOWL_DATA_FROM_BINDIR "../share/happyowl"
+#endif
+
+// The folders that may hold the data files when no --data is given, both
+// found from the executable's own folder (not the working directory): data/
+// beside it, where the build puts them, then the installed share folder,
+// reached by the path from the install's bin folder to it, so that an install
+// under any prefix, into a staging folder or moved whole finds its own data.
+std::vector<std::filesystem::path> dataDirCandidates(const char *argv0) {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) exe = std::filesystem::absolute(argv0, ec);
-  return (exe.parent_path() / "data").string();
+  const auto bin = exe.parent_path();
+  return {bin / "data", (bin / HAPPYOWL_DATA_FROM_BINDIR).lexically_normal()};
+}
+
+// The first candidate that holds the library the program speaks from at
+// start; "" (after a message naming every folder looked in) when none does.
+std::string findDataDir(const char *argv0) {
+  const auto candidates = dataDirCandidates(argv0);
+  for (const auto &dir : candidates)
+    if (platform::folderHolds(dir.string(), "banger.slb")) return dir.string();
+  std::string looked;
+  for (const auto &dir : candidates) looked += "\n  " + dir.string();
+  std::fprintf(stderr,
+               "happyowl: cannot find the data files (banger.slb, abcsong.slb, alphabet.slb);"
+               " looked in:%s\nName their folder with --data DIR.\n",
+               looked.c_str());
+  return {};
 }
 
 }  // namespace
@@ -33,7 +59,9 @@ int main(int argc, char **argv) {
     std::fputs(platform::usageText(), stdout);
     return 0;
   }
-  platform::setDataDir(options->dataDir.empty() ? defaultDataDir(argv[0]) : options->dataDir);
+  std::string dataDir = options->dataDir;
+  if (dataDir.empty() && (dataDir = findDataDir(argv[0])).empty()) return 1;
+  platform::setDataDir(dataDir);
   if (options->seed) platform::setFixedSeed(*options->seed);
   platform::setDrawingSpeed(options->speed);
 

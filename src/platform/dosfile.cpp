@@ -60,6 +60,13 @@ const std::string &dataDir() {
   return dataDirStore();
 }
 
+bool folderHolds(const std::string &dir, const std::string &name) {
+  std::string found;
+  if (findIgnoringCase(dir, name, &found) != 0) return false;
+  struct stat st;
+  return stat(join(dir, found).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int dosErrorFromErrno(int err) {
   switch (err) {
     case ENOENT:

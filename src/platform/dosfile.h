@@ -20,6 +20,10 @@ constexpr int kFileNotFound = 2, kPathNotFound = 3, kTooManyOpenFiles = 4, kAcce
 void setDataDir(const std::string &dir);
 const std::string &dataDir();
 
+// Whether dir holds a regular file of that name, matched without regard to
+// case as the program's own opens match it.
+bool folderHolds(const std::string &dir, const std::string &name);
+
 // Resolves a program file name to a host path: relative names against the
 // data folder, each path component matched without regard to case.
 // Returns 0 and the path, or a DOS error (2 or 3).
