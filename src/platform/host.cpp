@@ -43,7 +43,7 @@ std::string jsonString(const char *text) {
 }
 
 void exitProgram(int status) {
-  if (current) current->finish(status);
+  if (current) status = current->finish(status);
   std::exit(status);
 }
 

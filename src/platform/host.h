@@ -71,8 +71,9 @@ class Host {
 
   // The run is ending with this exit status: the headless host logs
   // {"ev":"exit","status":N} and writes its screenshot, dumps, log and audio
-  // (of the screen as last shown, also after closegraph).
-  virtual void finish(int exitStatus) {}
+  // (of the screen as last shown, also after closegraph). Returns the status
+  // the process ends with: 2 instead of 0 when an output could not be written.
+  virtual int finish(int exitStatus) { return exitStatus; }
 };
 
 Host &host();

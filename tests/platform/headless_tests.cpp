@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "headless_fake.h"
+#include "platform/bgi.h"
 #include "platform/framebuffer.h"
 #include "platform/host.h"
 #include "platform/hosts/hosts.h"
@@ -306,6 +308,52 @@ TEST(HeadlessOutputs, AudioHoldsEverythingTheSpeakerPlayed) {
   EXPECT_NEAR(crossings, 704, 20);
   EXPECT_GT(loud, 3000);
   EXPECT_LT(quiet, loud / 20);
+}
+
+// Every output file is checked before the program runs: a folder that is
+// missing (or a path that is a folder) is refused with a message naming it.
+TEST(HeadlessOutputs, AnOutputThatCannotBeWrittenIsRefusedAtStart) {
+  const testing_support::ScratchDir scratch("headless");
+  for (const std::string &bad : {scratch.file("missing/out"), scratch.path()}) {
+    for (std::string platform::Options::*field :
+         {&platform::Options::screenshot, &platform::Options::dumpIndexed,
+          &platform::Options::audio, &platform::Options::log}) {
+      platform::Options o;
+      o.headless = true;
+      o.*field = bad;
+      std::string error;
+      EXPECT_FALSE(platform::makeHeadlessHost(o, &error)) << bad;
+      EXPECT_NE(error.find("cannot write the"), std::string::npos) << error;
+      EXPECT_NE(error.find(bad), std::string::npos) << error;
+    }
+  }
+}
+
+// An output that fails as it is written at the end turns a successful run
+// into status 2; a failed run keeps its own status. (The file passes the
+// check at start and is then made a folder, which cannot be written.)
+TEST(HeadlessOutputs, AWriteFailureAtTheEndIsANonZeroStatus) {
+  for (std::string platform::Options::*field :
+       {&platform::Options::screenshot, &platform::Options::dumpIndexed,
+        &platform::Options::audio}) {
+    for (int status : {0, 1}) {
+      const testing_support::ScratchDir scratch("headless");
+      platform::Options o;
+      o.headless = true;
+      o.*field = scratch.file("out");
+      std::string error;
+      auto h = platform::makeHeadlessHost(o, &error);
+      ASSERT_TRUE(h) << error;
+      std::filesystem::remove(o.*field);
+      std::filesystem::create_directory(o.*field);
+      platform::setHost(h.get());
+      int d = bgi::EGA, m = bgi::EGAHI;
+      bgi::initgraph(&d, &m, "");
+      EXPECT_EQ(h->finish(status), status == 0 ? 2 : status);
+      bgi::closegraph();
+      platform::setHost(nullptr);
+    }
+  }
 }
 
 TEST(HeadlessHost, DisplayComesFromTheOptions) {

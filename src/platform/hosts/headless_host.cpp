@@ -69,6 +69,22 @@ class HeadlessHost final : public Host {
         return false;
       }
     }
+    // The other outputs are written at the end; a folder that is missing or
+    // cannot be written is found now, before the program runs.
+    const std::pair<const char *, const std::string *> outputs[] = {
+        {"screenshot", &options_.screenshot},
+        {"dump", &options_.dumpIndexed},
+        {"audio", &options_.audio}};
+    for (const auto &[what, path] : outputs) {
+      if (path->empty()) continue;
+      std::FILE *f = std::fopen(path->c_str(), "ab");
+      if (!f) {
+        *error =
+            std::string("cannot write the ") + what + " " + *path + ": " + std::strerror(errno);
+        return false;
+      }
+      std::fclose(f);
+    }
     if (!options_.audio.empty()) audio_ = std::make_unique<SoundGenerator>(kAudioRateHz);
     mouseDriver().setPresent(!options_.noMouse);
     return true;
@@ -156,8 +172,8 @@ class HeadlessHost final : public Host {
     std::fputs("}\n", log_);
   }
 
-  void finish(int exitStatus) override {
-    if (finished_) return;
+  int finish(int exitStatus) override {
+    if (finished_) return finishedStatus_;
     finished_ = true;
     quitting_ = true;
     logEvent("exit", "\"status\":" + std::to_string(exitStatus));
@@ -184,6 +200,8 @@ class HeadlessHost final : public Host {
       if (!writeWav16Mono(options_.audio, pcm, audio_->outputRateHz()))
         report("cannot write " + options_.audio);
     }
+    finishedStatus_ = (exitStatus == 0 && writeFailed_) ? 2 : exitStatus;
+    return finishedStatus_;
   }
 
  private:
@@ -268,8 +286,9 @@ class HeadlessHost final : public Host {
     return image;
   }
 
-  static void report(const std::string &message) {
+  void report(const std::string &message) {
     std::fprintf(stderr, "happyowl: %s\n", message.c_str());
+    writeFailed_ = true;
   }
 
   Options options_;
@@ -284,6 +303,8 @@ class HeadlessHost final : public Host {
   uint64_t idleGeneration_ = 0;
   bool quitting_ = false;
   bool finished_ = false;
+  bool writeFailed_ = false;
+  int finishedStatus_ = 0;
   std::FILE *log_ = nullptr;
   std::unique_ptr<SoundGenerator> audio_;
   std::unique_ptr<Framebuffer> lastShown_;

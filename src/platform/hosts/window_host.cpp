@@ -314,7 +314,10 @@ class WindowHost final : public Host {
     }
   }
 
-  void finish(int exitStatus) override { shutdown(); }
+  int finish(int exitStatus) override {
+    shutdown();
+    return exitStatus;
+  }
 
  private:
   // --- audio ---------------------------------------------------------------
