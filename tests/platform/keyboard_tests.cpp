@@ -1,11 +1,14 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "headless_fake.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/timing.h"
+#include "support/fake_host.h"
 
 using headless_test::runFake;
 using platform::keyWaiting;
@@ -128,6 +131,23 @@ TEST(Keyboard, UpcaseFoldsOnlyLowerCaseLetters) {
   } cases[] = {{'a', 'A'}, {'z', 'Z'}, {'m', 'M'}, {'A', 'A'}, {'`', '`'}, {'{', '{'},
                {'1', '1'}, {27, 27},   {0, 0},     {200, 200}, {-1, -1}};
   for (const auto &c : cases) EXPECT_EQ(platform::upcase(c.in), c.out) << c.in;
+}
+
+// The tests' fake host never lets a test hang: a key read with no key
+// scripted fails the test at once and ends the run, unless the test asked
+// for that end; a wait with neither a deadline nor a key fails too.
+TEST(FakeHost, AKeyReadWithNoKeyScriptedFailsTheTestAtOnce) {
+  testing_support::ScopedFakeHost host;
+  EXPECT_NONFATAL_FAILURE(EXPECT_THROW(platform::readKey(), platform::QuitRequest),
+                          "none is scripted");
+  EXPECT_NONFATAL_FAILURE(
+      EXPECT_THROW(platform::host().waitUntil(INT64_MAX, false), platform::QuitRequest),
+      "never end");
+  host->type("a", 500);
+  EXPECT_EQ(platform::readKey(), 'a');
+  EXPECT_EQ(host->nowUs(), 500'000) << "the wait moved the clock to the key";
+  host->endRunWhenKeysRunOut();
+  EXPECT_THROW(platform::readKey(), platform::QuitRequest);
 }
 
 }  // namespace

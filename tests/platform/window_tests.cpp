@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -209,6 +211,32 @@ class WindowHost : public ::testing::Test {
   std::unique_ptr<platform::Host> host;
   platform::Framebuffer *fb = nullptr;
 };
+
+// A fatal error in full screen: nothing written to the output streams can
+// be seen, so the message is drawn in the window until a key (or a few
+// seconds) goes by. Without a window there is nothing to show it in.
+TEST_F(WindowHost, FatalMessageIsShownInTheWindowUntilAKey) {
+  const std::string message =
+      "\n\nError -1 \nHappy Owl could not open the sound library banger.slb in the folder "
+      "/nowhere; \"slbtool check /nowhere\" tells what is wrong.\n";
+  pushKey(SDLK_q, 0, "q");
+  const auto start = std::chrono::steady_clock::now();
+  host->showFatalMessage(message);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4))
+      << "ended by the key";
+  // White text at twice the size, one character in from the corner: the
+  // first line is "Error -1".
+  int ink = 0;
+  for (int y = 16; y < 32; ++y)
+    for (int x = 16; x < 16 + 8 * 16; ++x) ink += fb->pixels[size_t(y) * 640 + x] == 15;
+  EXPECT_GT(ink, 100);
+  for (int x = 0; x < 16; ++x) EXPECT_EQ(fb->pixels[size_t(20) * 640 + x], 0) << x;
+
+  host->closeScreen();
+  std::fill(fb->pixels.begin(), fb->pixels.end(), 0);
+  host->showFatalMessage(message);
+  EXPECT_EQ(std::count(fb->pixels.begin(), fb->pixels.end(), 15), 0);
+}
 
 TEST_F(WindowHost, KeysReachTheTypeAheadBufferAndWakeAKeyWait) {
   pushKey(SDLK_h, 0, "h");

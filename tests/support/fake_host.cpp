@@ -9,6 +9,10 @@
 
 namespace testing_support {
 
+namespace {
+const char kKeysUsedUp[] = "keys used up";
+}  // namespace
+
 void FakeHost::deliverDue() {
   while (!pending_.empty() && pending_.front().us <= now_) {
     platform::typeAhead().push(pending_.front().key);
@@ -17,7 +21,10 @@ void FakeHost::deliverDue() {
 }
 
 void FakeHost::endRun(const std::string &why) {
-  if (!endWhenKeysRunOut_ || why != "keys used up") ADD_FAILURE() << "fake host: " << why;
+  if (why != kKeysUsedUp)
+    ADD_FAILURE() << "fake host: " << why;
+  else if (!endWhenKeysRunOut_)
+    ADD_FAILURE() << "fake host: the program waits for a key and none is scripted";
   throw platform::QuitRequest{why};
 }
 
@@ -29,7 +36,7 @@ void FakeHost::waitUntil(int64_t deadlineUs, bool wakeOnKey) {
     if (now_ >= deadlineUs) return;
     if (deadlineUs == INT64_MAX && pending_.empty()) {
       if (!wakeOnKey) endRun("a wait without a deadline or a key would never end");
-      endRun("keys used up");
+      endRun(kKeysUsedUp);
     }
     const int64_t next = pending_.empty() ? deadlineUs : std::min(deadlineUs, pending_.front().us);
     now_ = std::max(now_, next);
