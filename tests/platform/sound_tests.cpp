@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/sound_generator.h"
+#include "platform/speaker.h"
 #include "platform/wav_file.h"
 
 namespace {
@@ -368,6 +369,19 @@ TEST_F(WavFile, EmptyAndUnwritable) {
   EXPECT_EQ(fileBytes().size(), 44u);
   EXPECT_FALSE(platform::writeWav16Mono("/nonexistent-dir/x.wav", {1}, 8000));
   EXPECT_FALSE(platform::writeWav16Mono(path, {1}, 0));
+}
+
+// Every host holds the program for this long while a clip plays: 8 ticks a
+// byte, one tick every 72 clocks of the 1,193,182 Hz timer, to the nearest
+// microsecond (the exact value, never truncated).
+TEST(SpeechTicks, ClipDurationIsTheTickTimeRoundedToTheMicrosecond) {
+  for (size_t bytes : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{113}, size_t{2072},
+                       size_t{16572}, size_t{65534}}) {
+    const long double exactUs = 8.0L * bytes * 72 * 1e6L / 1193182;
+    EXPECT_EQ(platform::levelsDurationUs(bytes), std::llround(exactUs)) << bytes;
+  }
+  EXPECT_EQ(platform::levelsDurationUs(1), 483) << "482.74 us rounds up";
+  EXPECT_EQ(platform::levelsDurationUs(65534), 31'636'066);
 }
 
 }  // namespace

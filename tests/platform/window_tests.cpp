@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/framebuffer.h"
+#include "platform/hosts/audio_clock.h"
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/window_keys.h"
 #include "platform/hosts/window_picture.h"
@@ -144,6 +145,41 @@ struct RectCase {
   int windowW, windowH;
   platform::PictureRect expected;
 };
+
+// The generator's offset from the host clock after each audio callback.
+// Lined up, a callback renders up to the host's present time minus the margin.
+TEST(AudioClock, OffsetMovesASixteenthTowardsLinedUpAndRealignsAfterAStall) {
+  using platform::slewAudioOffset;
+  const int64_t now = 2'000'000, end = 500'000;
+  const int64_t lined = end - now + platform::kAudioMarginUs;
+  EXPECT_EQ(slewAudioOffset(12345, false, now, end), lined) << "the first callback lines up";
+  EXPECT_EQ(slewAudioOffset(lined, true, now, end), lined);
+  EXPECT_EQ(slewAudioOffset(lined + 1600, true, now, end), lined + 1500);
+  EXPECT_EQ(slewAudioOffset(lined - 1600, true, now, end), lined - 1500);
+  EXPECT_EQ(slewAudioOffset(lined + 100'000, true, now, end), lined + 100'000 - 6250);
+  EXPECT_EQ(slewAudioOffset(lined + 100'001, true, now, end), lined) << "a stall: at once";
+  EXPECT_EQ(slewAudioOffset(lined - 100'001, true, now, end), lined);
+
+  // A device whose clock runs 0.2 % fast, called every 5.33 ms with 2 ms of
+  // jitter: the offset follows, and no callback ever jumps by more than a
+  // sixteenth of the error.
+  int64_t offset = 0, deviceUs = 0;
+  bool anchored = false;
+  int64_t worst = 0;
+  for (int i = 0; i < 3000; ++i) {
+    deviceUs += 5333;
+    const int64_t hostUs = deviceUs * 1000 / 1002 + (i % 3 - 1) * 2000;
+    const int64_t next = slewAudioOffset(offset, anchored, hostUs, deviceUs);
+    if (anchored) worst = std::max(worst, std::abs(next - offset));
+    offset = next;
+    anchored = true;
+    if (i > 500) {
+      const int64_t behind = offset - (deviceUs - hostUs + platform::kAudioMarginUs);
+      ASSERT_LT(std::abs(behind), 5000) << "callback " << i;
+    }
+  }
+  EXPECT_LT(worst, 500) << "no audible jump";
+}
 
 TEST(WindowPicture, LargestCentredFourByThree) {
   const RectCase cases[] = {

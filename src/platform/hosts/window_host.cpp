@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/hosts/audio_clock.h"
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/window_audio_idle.h"
 #include "platform/hosts/window_keys.h"
@@ -42,17 +43,6 @@ constexpr int kPictureW = 640, kPictureH = 480;
 // disk driver, plus whatever the sound server adds.
 constexpr int kAudioRateHz = 48000;
 constexpr int kAudioFrames = 256;
-// The audio callback renders up to this long before the host's present time,
-// so a callback that comes a little early never renders past a tone that is
-// about to be requested (which would then start late and end on time, short).
-constexpr int64_t kAudioMarginUs = 3000;
-// The device's clock and the host's drift apart, and callbacks come early or
-// late by a few milliseconds. Each callback moves the host-to-generator offset
-// a sixteenth of the way towards lining them up, so jitter averages out and a
-// drift is followed without audible jumps; only a stall of the device (or its
-// start) lines them up at once.
-constexpr int64_t kAudioSlewDivisor = 16;
-constexpr int64_t kAudioRealignUs = 100000;
 // After this long of exact silence the audio device is paused until the next
 // tone or clip, so a program waiting for a key costs no audio work.
 constexpr int64_t kAudioRestAfterUs = 250000;
@@ -354,13 +344,8 @@ class WindowHost final : public Host {
     const int64_t now = nowUs();
     const int64_t endSamples = audioSamples_ + frames;
     const int64_t endUs = (endSamples * 1000000 + audioRateHz_ - 1) / audioRateHz_;
-    const int64_t behindUs = (now + audioOffsetUs_ - kAudioMarginUs) - endUs;
-    if (!audioAnchored_ || std::abs(behindUs) > kAudioRealignUs) {
-      audioOffsetUs_ = endUs - now + kAudioMarginUs;
-      audioAnchored_ = true;
-    } else {
-      audioOffsetUs_ -= behindUs / kAudioSlewDivisor;
-    }
+    audioOffsetUs_ = slewAudioOffset(audioOffsetUs_, audioAnchored_, now, endUs);
+    audioAnchored_ = true;
     pcm_.clear();
     generator_->render(endUs, pcm_);
     audioSamples_ = endSamples;

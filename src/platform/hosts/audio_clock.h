@@ -1,0 +1,35 @@
+// The window host's two clocks of sound: the host clock, on which the program
+// asks for tones and clips, and the audio device's, counted in the samples it
+// has taken. The generator runs on the host clock plus an offset that each
+// audio callback corrects.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace platform {
+
+// The audio callback renders up to this long before the host's present time,
+// so a callback that comes a little early never renders past a tone that is
+// about to be requested (which would then start late and end on time, short).
+constexpr int64_t kAudioMarginUs = 3000;
+// The device's clock and the host's drift apart, and callbacks come early or
+// late by a few milliseconds. Each callback moves the host-to-generator offset
+// a sixteenth of the way towards lining them up, so jitter averages out and a
+// drift is followed without audible jumps; only a stall of the device (or its
+// start) lines them up at once.
+constexpr int64_t kAudioSlewDivisor = 16;
+constexpr int64_t kAudioRealignUs = 100000;
+
+// The offset (generator clock minus host clock) after a callback at host time
+// nowUs that renders up to generator time endUs. `anchored`: an earlier
+// callback has lined the clocks up. Lined up means endUs is the host's
+// present time minus the margin.
+inline int64_t slewAudioOffset(int64_t offsetUs, bool anchored, int64_t nowUs, int64_t endUs) {
+  const int64_t linedUp = endUs - nowUs + kAudioMarginUs;
+  const int64_t behindUs = offsetUs - linedUp;
+  if (!anchored || std::abs(behindUs) > kAudioRealignUs) return linedUp;
+  return offsetUs - behindUs / kAudioSlewDivisor;
+}
+
+}  // namespace platform
