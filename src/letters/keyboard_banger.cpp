@@ -152,7 +152,7 @@ void runBangerPattern() {
     bool abort = false;
     // A burst of keys at the start of a turn is swallowed, so the key that
     // ended the last turn does not end this one at once.
-    if (run.point == 0 && run.step <= 100 && platform::keyWaiting()) {
+    if (swallowsKeyAt(run) && platform::keyWaiting()) {
       st.activityKey = static_cast<char>(platform::readKey());
       if (st.activityKey == kEsc) abort = true;
       platform::discardKeys();
@@ -236,6 +236,10 @@ void playBangerTurn() {
 }
 
 }  // namespace
+
+bool swallowsKeyAt(const MirrorRun &run) {
+  return run.point == 0 && run.step <= 100;
+}
 
 BangerTurn &bangerTurn() {
   return current;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "activity_run_support.h"
+#include "letters/banger_turn.h"
 
 namespace {
 
@@ -116,6 +117,21 @@ TEST(KeyboardBanger, AKeyAtTheStartOfATurnIsSwallowedALaterOneEndsThePattern) {
   EXPECT_EQ(run.log[patterns[0]].str("aborted"), "true");
   EXPECT_LT(run.log[patterns[0]].t - run.log[keys[2]].t, 5.0);
   EXPECT_EQ(clipsBetween(run, patterns[0]), Clips{"HI"});
+}
+
+// The swallow window ends exactly after the first point's step 100.
+TEST(KeyboardBanger, TheSwallowWindowIsTheFirstPointsSteps0To100) {
+  struct Case {
+    float point, step;
+    bool swallows;
+  };
+  for (const Case c : {Case{0, 0, true}, Case{0, 99, true}, Case{0, 100, true}, Case{0, 101, false},
+                       Case{0, 300, false}, Case{1, 0, false}, Case{1, 50, false}}) {
+    owl::MirrorRun run;
+    run.point = c.point;
+    run.step = c.step;
+    EXPECT_EQ(owl::swallowsKeyAt(run), c.swallows) << "point " << c.point << " step " << c.step;
+  }
 }
 
 TEST(KeyboardBanger, EscInThePatternSkipsWordAndClosingFigureThenAsks) {

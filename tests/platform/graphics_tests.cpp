@@ -742,6 +742,34 @@ TEST_F(Graphics, FillellipseFillsFirstThenOutlinesInTheDrawingColour) {
     }
 }
 
+// The top and bottom rows of a filled ellipse are short flat runs, as a
+// midpoint-drawn ellipse has, not lone pixels: on the row ry from the centre
+// the run reaches as far as the ellipse through the pixel's outer edge,
+// x = rx sqrt(1 - (ry / (ry + 1/2))^2), rounded; the rows beyond stay empty.
+TEST_F(Graphics, FillellipseTopAndBottomRowsAreFlatRuns) {
+  struct Case {
+    int rx, ry, halfRun;  // halfRun from the formula above
+  };
+  // 90 sqrt(1 - (50/50.5)^2) = 12.63; 45 sqrt(1 - (25/25.5)^2) = 8.87;
+  // 9 sqrt(1 - (5/5.5)^2) = 3.75; 30 sqrt(1 - (15/15.5)^2) = 7.56.
+  for (const Case c : {Case{90, 50, 13}, Case{45, 25, 9}, Case{9, 5, 4}, Case{30, 15, 8}}) {
+    SCOPED_TRACE(std::to_string(c.rx) + "x" + std::to_string(c.ry));
+    clearviewport();
+    const int cx = 320, cy = 175;
+    setfillstyle(SOLID_FILL, LIGHTBLUE);
+    setcolor(YELLOW);
+    fillellipse(cx, cy, c.rx, c.ry);
+    for (int y : {cy - c.ry, cy + c.ry}) {
+      EXPECT_EQ(countColour(YELLOW, 0, y, 639, y), 2 * c.halfRun + 1) << "row " << y;
+      EXPECT_EQ(at(cx - c.halfRun, y), YELLOW);
+      EXPECT_EQ(at(cx + c.halfRun, y), YELLOW);
+    }
+    EXPECT_EQ(countColour(0, 0, cy - c.ry - 1, 639, cy - c.ry - 1), 640);
+    EXPECT_EQ(countColour(0, 0, cy + c.ry + 1, 639, cy + c.ry + 1), 640);
+    EXPECT_EQ(at(cx, cy - c.ry + 1), LIGHTBLUE) << "the fill reaches the row below the top";
+  }
+}
+
 TEST_F(Graphics, PraiseEllipsesDrawnInColourZeroOverEachOther) {
   // The reward burst: outlines in colour 0, fills in colour n, largest first.
   setcolor(0);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bgi.h"
 #include "platform/dosfile.h"
 #include "shell/menu.h"
 #include "shell_fixture.h"
@@ -63,5 +64,43 @@ INSTANTIATE_TEST_SUITE_P(
         Selection{"exit_voice_on", 9, 1, {"open \"file\":\"banger.slb\",\"result\":0", "close"}},
         Selection{"exit_voice_off", 9, 0, {}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// On the two-colour displays the pressed entry is drawn again inverted: a
+// foreground label with its text in the background colour, so that it
+// stands out where light green on black would look like every other entry.
+class SelectItemTwoColour : public testing_support::ProgramFixture,
+                            public ::testing::WithParamInterface<platform::Display> {
+ protected:
+  SelectItemTwoColour() : ProgramFixture(GetParam()) {}
+};
+
+TEST_P(SelectItemTwoColour, ThePressedEntryIsInverted) {
+  owl::drawMenu();
+  owl::state().voiceFlag = 0;
+  const owl::MenuEntry &entry = owl::menuTable()[3];
+  // The text's rows and columns: 8 pixels a character, 6 in from the corner.
+  const int left = entry.x + 6, top = entry.y + 6;
+  const int right = left + 8 * static_cast<int>(std::string(entry.text).size()) - 1;
+  std::vector<bool> before;
+  for (int y = top; y < top + 8; ++y)
+    for (int x = left; x <= right; ++x) before.push_back(bgi::getpixel(x, y) != 0);
+  owl::selectItem(3);
+  size_t i = 0, inverted = 0, lit = 0;
+  for (int y = top; y < top + 8; ++y)
+    for (int x = left; x <= right; ++x, ++i) {
+      const bool now = bgi::getpixel(x, y) != 0;
+      inverted += now != before[i];
+      lit += now;
+    }
+  EXPECT_EQ(inverted, before.size()) << "every pixel of the label's text rows changes";
+  EXPECT_GT(lit, before.size() / 2) << "a light label with dark text";
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, SelectItemTwoColour,
+                         ::testing::Values(platform::Display::Cga, platform::Display::Herc),
+                         [](const auto &info) {
+                           return std::string(info.param == platform::Display::Cga ? "Cga"
+                                                                                   : "Herc");
+                         });
 
 }  // namespace

@@ -64,6 +64,26 @@ TEST_F(SpeechCalls, SayPlaysTheClipAndLogsIt) {
                    }));
 }
 
+// Library file names are not clip names: they are not cut to 40 characters.
+// The name copies hold 64 characters; a longer name is cut there.
+TEST_F(SpeechCalls, LibraryNamesOf41To64CharactersOpen) {
+  for (size_t length : {41, 52, 64}) {
+    const std::string name = std::string(length - 4, 'L') + ".slb";
+    dir.write(name, owl::buildSoundLibrary({{"BYE", bye}}));
+    owl::openSoundLibrary(name.c_str());
+    owl::sayClip("bye");
+    EXPECT_EQ(owl::lastSpeechError, 0) << length;
+    EXPECT_EQ(host->played.back(), bye) << length;
+    owl::closeSoundLibrary();
+  }
+  const std::string name65 = std::string(61, 'M') + ".slb";
+  dir.write(name65, owl::buildSoundLibrary({{"BYE", bye}}));
+  dir.write(name65.substr(0, 64), owl::buildSoundLibrary({{"BYE", thankYou}}));
+  owl::openSoundLibrary(name65.c_str());
+  owl::sayClip("bye");
+  EXPECT_EQ(host->played.back(), thankYou) << "the name is cut to its first 64 characters";
+}
+
 TEST_F(SpeechCalls, CloseWithNothingOpenDoesNothing) {
   owl::closeSoundLibrary();
   owl::closeSoundLibrary();
