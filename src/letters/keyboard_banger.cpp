@@ -48,85 +48,48 @@ void rectangleCorners(int x1, int y1, int x2, int y2) {
 // The figure of the current figure index at one of the four mirrored points.
 void drawBangerFigure(int x, int y, int corner, MirrorRun &run) {
   const auto &st = state();
-  static const char heart[] = {3, 0}, upArrow[] = {24, 0}, triangle[] = {16, 0}, smile[] = {1, 0};
+  if (figureIndex < 0 || figureIndex >= kBangerFigureCount) return;
+  const BangerFigure &f = bangerFigures()[figureIndex];
   static const char *const abcd[] = {"D", "B", "C", "A"};
-  switch (figureIndex) {
-    case 0:
-    case 1:
-      drawText(x, y, "*", 1);
-      run.stepLimit = 400;
+  switch (f.shape) {
+    case BangerShape::Symbol:
+      drawText(x, y, f.text, f.size);
       break;
-    case 2:
-      drawLetters(x, y, "DA", 3);
-      run.stepLimit = 300;
+    case BangerShape::Letters:
+      drawLetters(x, y, f.text, f.size);
       break;
-    case 3:
-      drawLetters(x, y, "MA", 3);
-      run.stepLimit = 300;
+    case BangerShape::CornerLetter:
+      drawLetters(x, y, abcd[corner], f.size);
       break;
-    case 4:
-      drawText(x, y, heart, 2);
-      run.stepLimit = 450;
-      break;
-    case 5:
-    case 9:
+    case BangerShape::Dot:
       bgi::putpixel(x, y, colour);
       run.pointCount = 200;
-      run.stepLimit = 400;
       break;
-    case 6:
+    case BangerShape::LineToCentre:
       bgi::setcolor(colour);
       bgi::line(x, y, st.centreX, st.centreY);
-      run.stepLimit = 400;
       break;
-    case 7:
+    case BangerShape::BoxToCentre:
       bgi::setcolor(colour);
       rectangleCorners(x, y, st.centreX, st.centreY);
-      run.stepLimit = 300;
       break;
-    case 8:
-      drawText(x, y, upArrow, 2);
-      run.stepLimit = 450;
+    case BangerShape::LineToCorner:
+      bgi::setcolor(colour);
+      bgi::line(x, y, 0, 0);
       break;
-    case 10:
+    case BangerShape::Ellipse:
       bgi::setcolor(colour);
       bgi::setfillstyle(bgi::SOLID_FILL, colour);
       bgi::fillellipse(x, y, 30, 15);
-      run.stepLimit = 60;
       break;
-    case 11:
-      drawText(x, y, triangle, 2);
-      run.stepLimit = 450;
-      break;
-    case 12:
-      bgi::setcolor(colour);
-      bgi::line(x, y, 0, 0);
-      run.stepLimit = 400;
-      break;
-    case 13:
-      drawLetters(x, y, "A", 3);
-      run.stepLimit = 300;
-      break;
-    case 14:
+    case BangerShape::Circle:
       bgi::setcolor(colour);
       bgi::circle(x, y, 15);
-      run.stepLimit = 200;
       break;
-    case 15:
-      drawLetters(x, y, abcd[corner], 3);
-      run.stepLimit = 300;
+    case BangerShape::None:
       break;
-    case 16:
-      drawText(x, y, smile, 2);
-      run.stepLimit = 450;
-      break;
-    case 17:
-      drawText(x, y, "/", 2);
-      run.stepLimit = 300;
-      break;
-    default:
-      break;  // 18: nothing, and the step limit stays as it was
   }
+  if (f.stepLimit > 0) run.stepLimit = f.stepLimit;
 }
 
 void runBangerPattern() {
@@ -241,98 +204,69 @@ bool swallowsKeyAt(const MirrorRun &run) {
   return run.point == 0 && run.step <= 100;
 }
 
+const BangerFigure *bangerFigures() {
+  static const char heart[] = {3, 0}, upArrow[] = {24, 0}, triangle[] = {16, 0}, smile[] = {1, 0};
+  using S = BangerShape;
+  // Figure, its size and steps per point (0: unchanged); the word's bar
+  // and text; the clip, then the clips said only in some turns.
+  static const BangerFigure figures[kBangerFigureCount] = {
+      {S::Symbol, "*", 1, 400, 30, 20, "HI", "hi", {}},
+      {S::Symbol,
+       "*",
+       1,
+       400,
+       30,
+       20,
+       "HI",
+       "hi",
+       {{{"mama", 14, 28, false}, {"dada", 28, 44, false}}}},
+      {S::Letters, "DA", 3, 300, 50, 50, "DADA", "dada", {{{"bye", 24, 38, true}}}},
+      {S::Letters, "MA", 3, 300, 50, 50, "MAMA", "mama", {{{"iloveu", 22, 38, false}}}},
+      {S::Symbol, heart, 2, 450, 120, 120, "I LOVE YOU", "iloveu", {}},
+      {S::Dot, nullptr, 0, 400, 40, 40, " BYE ", "BYE", {{{"BYE", 0, 28, false}}}},
+      {S::LineToCentre, nullptr, 0, 400, 110, 110, "THANK YOU", "thankyou", {}},
+      {S::BoxToCentre, nullptr, 0, 300, 80, 80, "PLEASE", "please", {}},
+      {S::Symbol, upArrow, 2, 450, 30, 30, " UP ", "up", {{{"please", 28, 44, false}}}},
+      {S::Dot, nullptr, 0, 400, 70, 70, " DRINK ", "drink", {{{"please", 24, 36, false}}}},
+      {S::Ellipse, nullptr, 0, 60, 50, 50, " BALL ", "ball", {}},
+      {S::Symbol, triangle, 2, 450, 50, 50, " NOSE ", "nose", {}},
+      {S::LineToCorner, nullptr, 0, 400, 50, 50, " GOOD ", "good", {}},
+      {S::Letters, "A", 3, 300, 20, 20, " A ", "a", {}},
+      {S::Circle, nullptr, 0, 200, 40, 40, " HUG ", "hug", {}},
+      {S::CornerLetter, nullptr, 3, 300, 50, 50, " ABCD ", "abcd", {}},
+      {S::Symbol, smile, 2, 450, 70, 70, "HAPPY", "happy", {}},
+      {S::Symbol, "/", 2, 300, 65, 60, "GREAT", "great", {}},
+      {S::None, nullptr, 0, 0, 0, 0, nullptr, nullptr, {}},  // nothing drawn, no word
+  };
+  return figures;
+}
+
 BangerTurn &bangerTurn() {
   return current;
 }
 
 void showBangerWord() {
-  struct Word {
-    int a, b;
-    const char *text;
-  };
-  static const Word words[18] = {
-      {30, 20, "HI"},           {30, 20, "HI"},      {50, 50, "DADA"},        {50, 50, "MAMA"},
-      {120, 120, "I LOVE YOU"}, {40, 40, " BYE "},   {110, 110, "THANK YOU"}, {80, 80, "PLEASE"},
-      {30, 30, " UP "},         {70, 70, " DRINK "}, {50, 50, " BALL "},      {50, 50, " NOSE "},
-      {50, 50, " GOOD "},       {20, 20, " A "},     {40, 40, " HUG "},       {50, 50, " ABCD "},
-      {70, 70, "HAPPY"},        {65, 60, "GREAT"},
-  };
   const auto &st = state();
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
   useLetterFont(3);
   bgi::setfillstyle(bgi::SOLID_FILL, 0);
   bgi::setcolor(15);
   const int p = figureIndex;
-  if (p < 0 || p > 17) return;
-  const Word &w = words[p];
-  bgi::bar(st.centreX - w.a, st.centreY - 15, st.centreX + w.b, st.centreY + 10);
-  bgi::outtextxy(st.centreX, st.centreY, w.text);
+  if (p < 0 || p >= kBangerFigureCount) return;
+  const BangerFigure &f = bangerFigures()[p];
+  if (!f.word) return;
+  bgi::bar(st.centreX - f.barLeft, st.centreY - 15, st.centreX + f.barRight, st.centreY + 10);
+  bgi::outtextxy(st.centreX, st.centreY, f.word);
   if (!voiceOn()) return;
+  // Turn bounds are exclusive.
   const int r = turnNumber;
-  auto between = [r](int low, int high) { return low < r && r < high; };
-  switch (p) {
-    case 0:
-      sayClip("hi");
-      break;
-    case 1:
-      sayClip("hi");
-      if (between(14, 28)) sayClip("mama");
-      if (between(28, 44)) sayClip("dada");
-      break;
-    case 2:
-      if (between(24, 38)) sayClip("bye");
-      sayClip("dada");
-      break;
-    case 3:
-      sayClip("mama");
-      if (between(22, 38)) sayClip("iloveu");
-      break;
-    case 4:
-      sayClip("iloveu");
-      break;
-    case 5:
-      sayClip("BYE");
-      if (between(0, 28)) sayClip("BYE");
-      break;
-    case 6:
-      sayClip("thankyou");
-      break;
-    case 7:
-      sayClip("please");
-      break;
-    case 8:
-      sayClip("up");
-      if (between(28, 44)) sayClip("please");
-      break;
-    case 9:
-      sayClip("drink");
-      if (between(24, 36)) sayClip("please");
-      break;
-    case 10:
-      sayClip("ball");
-      break;
-    case 11:
-      sayClip("nose");
-      break;
-    case 12:
-      sayClip("good");
-      break;
-    case 13:
-      sayClip("a");
-      break;
-    case 14:
-      sayClip("hug");
-      break;
-    case 15:
-      sayClip("abcd");
-      break;
-    case 16:
-      sayClip("happy");
-      break;
-    case 17:
-      sayClip("great");
-      break;
-  }
+  auto sayExtras = [&](bool first) {
+    for (const BangerExtraClip &e : f.extras)
+      if (e.clip && e.first == first && e.afterTurn < r && r < e.beforeTurn) sayClip(e.clip);
+  };
+  sayExtras(true);
+  sayClip(f.clip);
+  sayExtras(false);
 }
 
 void keyboardBanger() {
