@@ -83,19 +83,15 @@ class LibraryFile {
 
 void BM_LoadClipThroughEngine(benchmark::State &state) {
   LibraryFile library;
-  auto &rb = owl::speechRequestBlock();
-  rb.name = "alphabet.slb";
-  owl::slbOpen();
+  owl::slbOpenLibrary("alphabet.slb");
   std::vector<uint8_t> packed(owl::slb::kBufferBytes), samples(owl::slb::kBufferBytes);
   for (auto _ : state) {
-    rb.name = "clip63";
-    rb.packedSegment = packed.data();
-    rb.sampleSegment = samples.data();
-    owl::slbLoadClip();
-    if (rb.result != 0) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(rb.sampleLength);
+    uint16_t length = 0;
+    if (owl::slbLoadClipInto("clip63", packed.data(), samples.data(), &length) != 0)
+      state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(length);
   }
-  owl::slbClose();
+  owl::slbCloseLibrary();
 }
 
 void BM_SayClipHeadless(benchmark::State &state) {

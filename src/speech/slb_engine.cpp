@@ -251,4 +251,34 @@ bool slbLibraryOpen() {
   return engine.handle != kNoLibrary;
 }
 
+int16_t slbOpenLibrary(const char *fileName) {
+  SpeechRequestBlock &rb = speechRequestBlock();
+  rb.name = fileName;
+  slbOpen();
+  return rb.result;
+}
+
+int16_t slbLoadClipInto(const char *clipName, uint8_t *packed, uint8_t *samples,
+                        uint16_t *sampleLength) {
+  SpeechRequestBlock &rb = speechRequestBlock();
+  rb.name = clipName;
+  rb.packedSegment = packed;
+  rb.sampleSegment = samples;
+  slbLoadClip();
+  if (sampleLength) *sampleLength = rb.result == 0 ? rb.sampleLength : 0;
+  return rb.result;
+}
+
+int16_t slbCloseLibrary() {
+  slbClose();
+  return speechRequestBlock().result;
+}
+
+void slbPlaySamples(uint8_t *samples, uint16_t sampleLength) {
+  SpeechRequestBlock &rb = speechRequestBlock();
+  rb.sampleSegment = samples;
+  rb.sampleLength = sampleLength;
+  slbPlay();
+}
+
 }  // namespace owl

@@ -44,6 +44,18 @@ void slbClose();
 // slbPlay: sampleLength, sampleSegment -> nothing; returns when the clip has played.
 void slbPlay();
 
+// The same operations with real parameters, for the program and the tools:
+// each fills the request block, runs the operation and gives back what it
+// left there. The request block stays the engine's only way in and out.
+int16_t slbOpenLibrary(const char *fileName);
+// Loads into the two buffers (65,534 bytes each); *sampleLength gets the
+// expanded length.
+int16_t slbLoadClipInto(const char *clipName, uint8_t *packed, uint8_t *samples,
+                        uint16_t *sampleLength);
+int16_t slbCloseLibrary();
+// Returns when the samples have played.
+void slbPlaySamples(uint8_t *samples, uint16_t sampleLength);
+
 // Whether a library is open (for tests and tools).
 bool slbLibraryOpen();
 

@@ -32,10 +32,7 @@ bool failedOnClip = false;
 
 void openSoundLibrary(const char *fileName) {
   slb::copyName(libraryNameCopy, fileName);
-  SpeechRequestBlock &rb = speechRequestBlock();
-  rb.name = libraryNameCopy;
-  slbOpen();
-  lastSpeechError = rb.result;
+  lastSpeechError = slbOpenLibrary(libraryNameCopy);
   failedOnClip = false;
   // Logged before a fatal end, so that the log shows the open that failed.
   platform::host().logEvent("open", "\"file\":" + platform::jsonString(libraryNameCopy) +
@@ -50,23 +47,17 @@ void sayClip(const char *clipName) {
   failedOnClip = true;
   if ((!packedBuffer || !sampleBuffer) && !allocateSpeechBuffers())
     speechFatal(256 + 8);  // insufficient memory
-  SpeechRequestBlock &rb = speechRequestBlock();
-  rb.name = clipNameCopy;
-  rb.packedSegment = packedBuffer;
-  rb.sampleSegment = sampleBuffer;
-  slbLoadClip();
-  lastSpeechError = rb.result;
+  uint16_t sampleLength = 0;
+  lastSpeechError = slbLoadClipInto(clipNameCopy, packedBuffer, sampleBuffer, &sampleLength);
   if (lastSpeechError != 0) speechFatal(lastSpeechError);
   platform::host().logEvent(
       "clip", "\"name\":" + platform::jsonString(slb::lookupName(clipNameCopy).c_str()) +
-                  ",\"bytes\":" + std::to_string(rb.sampleLength));
-  rb.packedSegment = packedBuffer;
-  rb.sampleSegment = sampleBuffer;
-  slbPlay();
+                  ",\"bytes\":" + std::to_string(sampleLength));
+  slbPlaySamples(sampleBuffer, sampleLength);
 }
 
 void closeSoundLibrary() {
-  slbClose();  // its result is of no interest: closing cannot fail in a way that matters
+  slbCloseLibrary();  // its result is of no interest: closing cannot fail in a way that matters
   platform::host().logEvent("close", "");
 }
 

@@ -67,18 +67,15 @@ double seconds(size_t sampleBytes) {
 std::vector<uint8_t> packedBuffer(owl::slb::kBufferBytes), sampleBuffer(owl::slb::kBufferBytes);
 
 int16_t engineOpen(const std::string &name) {
-  owl::speechRequestBlock().name = name.c_str();
-  owl::slbOpen();
-  return owl::speechRequestBlock().result;
+  return owl::slbOpenLibrary(name.c_str());
 }
 
+// The length of the clip last loaded.
+uint16_t loadedLength = 0;
+
 int16_t engineLoad(const std::string &clip) {
-  auto &rb = owl::speechRequestBlock();
-  rb.name = clip.c_str();
-  rb.packedSegment = packedBuffer.data();
-  rb.sampleSegment = sampleBuffer.data();
-  owl::slbLoadClip();
-  return rb.result;
+  return owl::slbLoadClipInto(clip.c_str(), packedBuffer.data(), sampleBuffer.data(),
+                              &loadedLength);
 }
 
 std::string describeResult(int16_t code) {
@@ -141,8 +138,8 @@ int extract(const std::string &path, const std::string &clip, const std::string 
     return fail(path + ": " + describeResult(r) + " (" + std::to_string(r) + ")");
   if (const int16_t r = engineLoad(clip))
     return fail(path + ": " + clip + ": " + describeResult(r) + " (" + std::to_string(r) + ")");
-  const size_t n = owl::speechRequestBlock().sampleLength;
-  owl::slbClose();
+  const size_t n = loadedLength;
+  owl::slbCloseLibrary();
 
   platform::SoundGenerator speaker(48000);
   speaker.levels(0, sampleBuffer.data(), n);
@@ -253,7 +250,7 @@ int check(const std::string &dir) {
   for (const auto &library : owl::clipCatalog()) {
     if (const int16_t r = engineOpen(library.file)) {
       problems.push_back(library.file + ": " + describeResult(r) + " (" + std::to_string(r) + ")");
-      owl::slbClose();
+      owl::slbCloseLibrary();
       continue;
     }
     // The engine finds the clips as the program does; the reader tells
@@ -274,10 +271,10 @@ int check(const std::string &dir) {
                                   [&](const owl::slb::EntryInfo &e) { return e.name == clip; });
       if (e != info.entries.end() && !e->problem.empty())
         problems.push_back(library.file + ": " + clip + ": " + e->problem);
-      else if (owl::speechRequestBlock().sampleLength == 0)
+      else if (loadedLength == 0)
         problems.push_back(library.file + ": " + clip + ": empty, says nothing");
     }
-    owl::slbClose();
+    owl::slbCloseLibrary();
     std::printf("%s: %zu clips checked\n", library.file.c_str(), library.clips.size());
   }
   for (const auto &p : problems) std::printf("%s\n", p.c_str());
