@@ -19,6 +19,7 @@
 #include "platform/hosts/window_keys.h"
 #include "platform/hosts/window_picture.h"
 #include "platform/keyboard.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -403,7 +404,9 @@ TEST_F(WindowHost, RunsSilentWithoutAnAudioDevice) {
 // it was asked for.
 TEST_F(WindowHost, SpeakerPlaysThroughTheAudioDevice) {
   host->finish(0);
-  const std::string path = ::testing::TempDir() + "owl_window_audio.raw";
+  // A folder of this test's own: test runs beside this one use the same driver.
+  const testing_support::ScratchDir scratch("window-audio");
+  const std::string path = scratch.file("audio.raw");
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
   std::string error;
