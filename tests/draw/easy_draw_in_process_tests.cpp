@@ -9,11 +9,14 @@
 
 #include "draw/easy_draw.h"
 #include "platform/bgi.h"
+#include "platform/dosfile.h"
 #include "platform/framebuffer.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/pace.h"
+#include "program/startup.h"
 #include "support/fake_host.h"
+#include "support/headless_run.h"
 
 namespace {
 
@@ -60,17 +63,14 @@ class EasyDrawInProcess : public ::testing::Test {
   void SetUp() override {
     platform::setHost(&host_);
     platform::setDrawingSpeed(0);
-    platform::typeAhead().clear();
+    platform::setDataDir(testing_support::quietDataDir());
+    owl::startUp();
     platform::mouseDriver().setPresent(true);
-    int driver = bgi::EGA, mode = bgi::EGAHI;
-    bgi::initgraph(&driver, &mode, "");
-    ASSERT_EQ(bgi::graphresult(), bgi::grOk);
     bgi::setviewport(0, 0, bgi::getmaxx() - 1, bgi::getmaxy(), 1);
   }
   void TearDown() override {
-    bgi::closegraph();
+    owl::shutDown();
     platform::mouseDriver().setPresent(false);
-    platform::typeAhead().clear();
     platform::setDrawingSpeed(1);
     platform::setHost(nullptr);
   }
