@@ -290,151 +290,114 @@ RawLibrary twoClips(uint16_t secondMarker = 0x55BB) {
   return l;
 }
 
+// A library of one clip record and its directory entry.
+RawLibrary oneClip(const std::string &name, const Bytes &packed = {0x11}, uint8_t type = 1,
+                   uint16_t signature = 0x55AA) {
+  RawLibrary l;
+  const uint32_t a = l.record(packed, 0, type, signature);
+  l.startDirectory();
+  l.entry(name, a);
+  return l;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, EngineLoad,
-    ::testing::Values(LoadCase{"found", [] { return twoClips(); }, "BYE", 0},
-                      LoadCase{"notindirectory", [] { return twoClips(); }, "MAMA", -3},
-                      LoadCase{"badentrymarker", [] { return twoClips(0x55BC); }, "BYE", -3},
-                      LoadCase{"badmarkerbeforeclip",
-                               [] {
-                                 RawLibrary l;
-                                 const uint32_t a = l.record({0x11});
-                                 l.startDirectory();
-                                 l.entry("UP", a, 0xBB55);  // bytes swapped
-                                 l.entry("HI", a);
-                                 return l;
-                               },
-                               "HI", -3},
-                      LoadCase{"recordtype2",
-                               [] {
-                                 RawLibrary l;
-                                 const uint32_t a = l.record({0x11}, 0, 2);
-                                 l.startDirectory();
-                                 l.entry("HI", a);
-                                 return l;
-                               },
-                               "HI", -7},
-                      LoadCase{"recordtype0",
-                               [] {
-                                 RawLibrary l;
-                                 const uint32_t a = l.record({0x11}, 0, 0);
-                                 l.startDirectory();
-                                 l.entry("HI", a);
-                                 return l;
-                               },
-                               "HI", -7},
-                      LoadCase{"badrecordsignature",
-                               [] {
-                                 RawLibrary l;
-                                 const uint32_t a = l.record({0x11}, 0, 1, 0x55AB);
-                                 l.startDirectory();
-                                 l.entry("HI", a);
-                                 return l;
-                               },
-                               "HI", -3},
-                      LoadCase{"lowercaseentry",
-                               [] {
-                                 RawLibrary l;
-                                 const uint32_t a = l.record({0x11});
-                                 l.startDirectory();
-                                 l.entry("hi", a);
-                                 return l;
-                               },
-                               "hi", -3},
-                      LoadCase{"emptydirectory",
-                               [] {
-                                 RawLibrary l;
-                                 l.record({0x11});
-                                 l.startDirectory();
-                                 return l;
-                               },
-                               "HI", -3},
-                      LoadCase{"directoryendsinname",
-                               [] {
-                                 RawLibrary l = twoClips();
-                                 l.bytes.resize(l.bytes.size() - 6);  // BYE cut inside its name
-                                 return l;
-                               },
-                               "BYE", -3},
-                      LoadCase{"directoryendsinposition",
-                               [] {
-                                 RawLibrary l = twoClips();
-                                 l.bytes.pop_back();
-                                 return l;
-                               },
-                               "BYE", -3},
-                      LoadCase{"twostraybytes",
-                               [] {
-                                 RawLibrary l = twoClips();
-                                 l.bytes.insert(l.bytes.end(), {0xBB, 0x55});
-                                 return l;
-                               },
-                               "MAMA", -3},
-                      LoadCase{"directorypastend",
-                               [] {
-                                 RawLibrary l = twoClips();
-                                 l.bytes[18] = 0xFF;
-                                 l.bytes[19] = 0xFF;
-                                 return l;
-                               },
-                               "HI", -3},
-                      LoadCase{"recordpastend",
-                               [] {
-                                 RawLibrary l;
-                                 l.startDirectory();
-                                 l.entry("HI", 0x7FFFFFF0);
-                                 return l;
-                               },
-                               "HI", -3},
-                      LoadCase{"recordheadcut",
-                               [] {
-                                 // The directory first (its one entry matches), then a
-                                 // record whose head ends inside its packed length.
-                                 RawLibrary l;
-                                 l.startDirectory();
-                                 l.entry("HI", 22 + 9);
-                                 l.record({});
-                                 l.bytes.resize(22 + 9 + 9);
-                                 return l;
-                               },
-                               "HI", -3},
-                      LoadCase{"packeddatashort",
-                               [] {
-                                 // The file ends one byte short of the packed data.
-                                 RawLibrary l;
-                                 l.startDirectory();
-                                 l.entry("HI", 22 + 9);
-                                 l.recordClaiming(100, Bytes(99, 0x33));
-                                 return l;
-                               },
-                               "HI", -3},
-                      LoadCase{"packedlength65535",
-                               [] {
-                                 RawLibrary l;
-                                 const uint32_t a = l.recordClaiming(65535, Bytes(65535, 0x33));
-                                 l.startDirectory();
-                                 l.entry("HI", a);
-                                 return l;
-                               },
-                               "HI", -3},
-                      LoadCase{"packedlength65534",
-                               [] {
-                                 RawLibrary l;
-                                 const uint32_t a = l.record(Bytes(65534, 0x33));
-                                 l.startDirectory();
-                                 l.entry("HI", a);
-                                 return l;
-                               },
-                               "HI", 0},
-                      LoadCase{"emptyrequest",
-                               [] {
-                                 RawLibrary l;
-                                 const uint32_t a = l.record({0x11});
-                                 l.startDirectory();
-                                 l.entry("", a);
-                                 return l;
-                               },
-                               "", -3}),
+    ::testing::Values(
+        LoadCase{"found", [] { return twoClips(); }, "BYE", 0},
+        LoadCase{"notindirectory", [] { return twoClips(); }, "MAMA", -3},
+        LoadCase{"badentrymarker", [] { return twoClips(0x55BC); }, "BYE", -3},
+        LoadCase{"badmarkerbeforeclip",
+                 [] {
+                   RawLibrary l;
+                   const uint32_t a = l.record({0x11});
+                   l.startDirectory();
+                   l.entry("UP", a, 0xBB55);  // bytes swapped
+                   l.entry("HI", a);
+                   return l;
+                 },
+                 "HI", -3},
+        LoadCase{"recordtype2", [] { return oneClip("HI", {0x11}, 2); }, "HI", -7},
+        LoadCase{"recordtype0", [] { return oneClip("HI", {0x11}, 0); }, "HI", -7},
+        LoadCase{"badrecordsignature", [] { return oneClip("HI", {0x11}, 1, 0x55AB); }, "HI", -3},
+        LoadCase{"lowercaseentry", [] { return oneClip("hi"); }, "hi", -3},
+        LoadCase{"emptydirectory",
+                 [] {
+                   RawLibrary l;
+                   l.record({0x11});
+                   l.startDirectory();
+                   return l;
+                 },
+                 "HI", -3},
+        LoadCase{"directoryendsinname",
+                 [] {
+                   RawLibrary l = twoClips();
+                   l.bytes.resize(l.bytes.size() - 6);  // BYE cut inside its name
+                   return l;
+                 },
+                 "BYE", -3},
+        LoadCase{"directoryendsinposition",
+                 [] {
+                   RawLibrary l = twoClips();
+                   l.bytes.pop_back();
+                   return l;
+                 },
+                 "BYE", -3},
+        LoadCase{"twostraybytes",
+                 [] {
+                   RawLibrary l = twoClips();
+                   l.bytes.insert(l.bytes.end(), {0xBB, 0x55});
+                   return l;
+                 },
+                 "MAMA", -3},
+        LoadCase{"directorypastend",
+                 [] {
+                   RawLibrary l = twoClips();
+                   l.bytes[18] = 0xFF;
+                   l.bytes[19] = 0xFF;
+                   return l;
+                 },
+                 "HI", -3},
+        LoadCase{"recordpastend",
+                 [] {
+                   RawLibrary l;
+                   l.startDirectory();
+                   l.entry("HI", 0x7FFFFFF0);
+                   return l;
+                 },
+                 "HI", -3},
+        LoadCase{"recordheadcut",
+                 [] {
+                   // The directory first (its one entry matches), then a
+                   // record whose head ends inside its packed length.
+                   RawLibrary l;
+                   l.startDirectory();
+                   l.entry("HI", 22 + 9);
+                   l.record({});
+                   l.bytes.resize(22 + 9 + 9);
+                   return l;
+                 },
+                 "HI", -3},
+        LoadCase{"packeddatashort",
+                 [] {
+                   // The file ends one byte short of the packed data.
+                   RawLibrary l;
+                   l.startDirectory();
+                   l.entry("HI", 22 + 9);
+                   l.recordClaiming(100, Bytes(99, 0x33));
+                   return l;
+                 },
+                 "HI", -3},
+        LoadCase{"packedlength65535",
+                 [] {
+                   RawLibrary l;
+                   const uint32_t a = l.recordClaiming(65535, Bytes(65535, 0x33));
+                   l.startDirectory();
+                   l.entry("HI", a);
+                   return l;
+                 },
+                 "HI", -3},
+        LoadCase{"packedlength65534", [] { return oneClip("HI", Bytes(65534, 0x33)); }, "HI", 0},
+        LoadCase{"emptyrequest", [] { return oneClip(""); }, "", -3}),
     [](const auto &info) { return std::string(info.param.what); });
 
 TEST_F(Engine, DirectoryBeforeTheRecords) {
