@@ -24,6 +24,50 @@ int countColour(const testing_support::IndexedFrame &f, int x1, int y1, int x2, 
   return n;
 }
 
+// What the three layouts share, by the numbers each is defined by: the
+// screen's size, the double rule under the title (inside the outer frame),
+// the ten entries (upper-left ring and text), and the prompt near the bottom.
+// On the two-colour displays every colour but 0 shows as the foreground, 1.
+struct LayoutCase {
+  const char *display;
+  int width, height;
+  int ruleY, ruleFromX, ruleToX, ruleColour;
+  int entryLeft, firstEntryTop, entryPitch, ringColour, textColour;
+  int promptY, promptColour;
+};
+
+class MenuLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(MenuLayout, RuleEntriesAndPromptWhereTheLayoutPutsThem) {
+  const LayoutCase c = GetParam();
+  const HeadlessRun run = runHeadless({"--display", c.display});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const auto &f = run.frame;
+  ASSERT_EQ(f.width, c.width);
+  ASSERT_EQ(f.height, c.height);
+  EXPECT_EQ(countColour(f, c.ruleFromX, c.ruleY, c.ruleToX, c.ruleY + 1, c.ruleColour),
+            2 * (c.ruleToX - c.ruleFromX + 1));
+  for (int i = 0; i < 10; ++i) {
+    const int y = c.entryPitch * i + c.firstEntryTop;
+    EXPECT_EQ(f.at(c.entryLeft, y), c.ringColour) << "upper-left ring of entry " << i;
+    EXPECT_GT(countColour(f, c.entryLeft + 6, y + 6, c.entryLeft + 350, y + 13, c.textColour), 50)
+        << "text of entry " << i;
+  }
+  EXPECT_GT(countColour(f, 40, c.promptY, 40 + 34 * 8, c.promptY + 7, c.promptColour), 100);
+}
+
+// VGA: black rule from x 5 to 633 (the frame covers 5..7 and 632..633),
+// entries 28 apart from 48 with white rings and red text, blue prompt at
+// max y - 20. CGA: the short layout, rule at 20 (frame 3 in), entries 14
+// apart from 35, prompt at max y - 15. Hercules: the colour layout's places
+// in one colour on its 720 x 348 screen.
+INSTANTIATE_TEST_SUITE_P(
+    Displays, MenuLayout,
+    ::testing::Values(LayoutCase{"vga", 640, 350, 25, 8, 631, 0, 26, 48, 28, 15, 4, 329, 1},
+                      LayoutCase{"cga", 640, 200, 20, 6, 632, 1, 20, 35, 14, 1, 1, 184, 1},
+                      LayoutCase{"herc", 720, 348, 25, 8, 711, 1, 26, 48, 28, 1, 1, 327, 1}),
+    [](const auto &info) { return std::string(info.param.display); });
+
 TEST(Menu, ColourLayoutOnVga) {
   const HeadlessRun run = runHeadless({"--display", "vga"});
   ASSERT_EQ(run.status, 0) << run.output;
@@ -33,9 +77,7 @@ TEST(Menu, ColourLayoutOnVga) {
   // Screen in light grey, but the last column is outside the viewport's bar.
   EXPECT_EQ(f.at(638, 200), 7);
   EXPECT_EQ(countColour(f, 639, 0, 639, 349, 0), 350);
-  // Double rule under the title, black, from x 5 to 633 at y 25 and 26 (the
-  // outer frame, drawn after it, covers x 5..7 and 632..633).
-  EXPECT_EQ(countColour(f, 8, 25, 631, 26, 0), 2 * 624);
+  // The rule ends where the bar's light grey begins.
   EXPECT_EQ(f.at(4, 25), 7);
   EXPECT_EQ(f.at(635, 26), 7);
   // Raised outer frame: white top-left, dark grey bottom-right, 3 rings.
@@ -47,18 +89,15 @@ TEST(Menu, ColourLayoutOnVga) {
   EXPECT_GT(countColour(f, 95, 12, 95 + 447, 19, 1), 200);
   EXPECT_EQ(countColour(f, 0, 12, 94, 19, 1), 0);
   EXPECT_EQ(countColour(f, 543, 12, 639, 19, 1), 0);
-  // Entries: label i from y = 28 i + 48, x 26..380; the last one 300..318.
+  // Entries end at 380 with a dark grey lower-right ring; each keeps its
+  // bottom-left corner; nothing below the last one.
   for (int i = 0; i < 10; ++i) {
     const int y = 28 * i + 48;
-    EXPECT_EQ(f.at(26, y), 15) << i;
     EXPECT_EQ(f.at(380, y + 18), 8) << i;
     EXPECT_EQ(f.at(26, y + 18), 7) << "bottom-left corner of entry " << i;
-    EXPECT_GT(countColour(f, 32, y + 6, 375, y + 13, 4), 50) << "red text of entry " << i;
   }
   EXPECT_EQ(f.at(200, 319), 7) << "nothing below the last label";
-  // Prompt at (40, 329) in blue.
-  EXPECT_GT(countColour(f, 40, 329, 40 + 34 * 8, 336, 1), 100);
-  EXPECT_EQ(countColour(f, 40, 337, 400, 340, 1), 0);
+  EXPECT_EQ(countColour(f, 40, 337, 400, 340, 1), 0) << "nothing below the prompt";
   // Panels from x = 429: black, red and blue, sunken (dark grey top-left).
   EXPECT_EQ(f.at(500, 40), 8);
   EXPECT_EQ(f.at(500, 120), 15);
@@ -75,23 +114,12 @@ TEST(Menu, ShortLayoutOnCga) {
   const auto &f = run.frame;
   ASSERT_EQ(f.width, 640);
   ASSERT_EQ(f.height, 200);
-  // Two-colour display: every colour but 0 shows as the foreground (1);
-  // white text on black.
-  for (int i = 0; i < 10; ++i) {
-    const int y = 14 * i + 35;
-    EXPECT_EQ(f.at(20, y), 1) << "white upper-left ring of entry " << i;
-    EXPECT_GT(countColour(f, 26, y + 6, 370, y + 13, 1), 50) << i;
-  }
   // The last label spans 161..179: its white top row at 161, nothing at 180.
   EXPECT_EQ(f.at(200, 161), 1);
   EXPECT_EQ(countColour(f, 20, 180, 374, 183, 1), 0);
-  // Prompt at y = 184.
-  EXPECT_GT(countColour(f, 40, 184, 40 + 34 * 8, 191, 1), 100);
   // Two panels only: second panel 130..175 has its white bottom row at 175.
   EXPECT_EQ(f.at(500, 175), 1);
   EXPECT_EQ(f.at(500, 120), 1);
-  // Rule at y = 20, 21 in white.
-  EXPECT_EQ(countColour(f, 6, 20, 632, 21, 1), 2 * 627);
 }
 
 TEST(Menu, HerculesPanelsStartAt509) {
@@ -109,8 +137,6 @@ TEST(Menu, HerculesPanelsStartAt509) {
   EXPECT_EQ(f.at(511, 119), 1);
   EXPECT_EQ(f.at(699, 80), 1);
   EXPECT_EQ(f.at(699, 335), 1) << "third panel is drawn on Hercules";
-  // Hercules layout keeps the 28-pixel pitch: last entry at 300.
-  EXPECT_EQ(f.at(26, 300), 1);
 }
 
 TEST(Menu, WelcomeThenPromptsThanksAndExit) {
