@@ -412,11 +412,11 @@ TEST_F(WindowHost, SpeakerPlaysThroughTheAudioDevice) {
   std::string error;
   host = platform::makeWindowHost(options, &error);
   platform::setHost(host.get());
+  host->waitUntil(host->nowUs() + 100000, false);
+  host->speakerTone(1000);  // the first sound opens the device
   const char *driver = SDL_GetCurrentAudioDriver();
   if (!driver || SDL_strcmp(driver, "disk") != 0)
     GTEST_SKIP() << "SDL built without its disk audio driver";
-  host->waitUntil(host->nowUs() + 100000, false);
-  host->speakerTone(1000);
   host->waitUntil(host->nowUs() + 300000, false);
   host->speakerOff();
   host->waitUntil(host->nowUs() + 200000, false);

@@ -116,9 +116,8 @@ class WindowHost final : public Host {
   explicit WindowHost(const Options &options)
       : options_(options), start_(std::chrono::steady_clock::now()) {
     // Failing here is no failure: openScreen then reports that no display
-    // can be shown, and without audio the speaker is silent.
+    // can be shown. Audio is opened at the first sound (ensureAudio).
     SDL_Init(SDL_INIT_EVENTS);
-    openAudio();
     mouseDriver().setPresent(!options.noMouse);
   }
 
@@ -152,6 +151,7 @@ class WindowHost final : public Host {
   }
 
   void speakerTone(int hz) override {
+    ensureAudio();
     if (!generator_) return;
     bool start = false;
     {
@@ -170,6 +170,7 @@ class WindowHost final : public Host {
   }
 
   void playLevels(const uint8_t *samples, size_t sampleBytes) override {
+    ensureAudio();
     const int64_t start = nowUs();
     if (generator_) {
       bool wake = false;
@@ -312,6 +313,16 @@ class WindowHost final : public Host {
  private:
   // --- audio ---------------------------------------------------------------
 
+  // Opens the audio device at the first sound rather than at start: asking
+  // the sound servers and drivers takes milliseconds that would otherwise
+  // come before the first picture, which is shown first if it is due.
+  void ensureAudio() {
+    if (audioTried_) return;
+    audioTried_ = true;
+    if (presentWanted() && nowUs() >= lastPresentUs_ + frameUs_) present();
+    openAudio();
+  }
+
   void openAudio() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no audio: silence
     SDL_AudioSpec want{}, have{};
@@ -324,10 +335,14 @@ class WindowHost final : public Host {
     audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     // Without a device the speaker is silent. The audio subsystem is left
     // to SDL_Quit: shutting it down now would wait for a driver's device
-    // watcher (ALSA's sleeps 100 ms), which would hold up the first picture.
+    // watcher (ALSA's sleeps 100 ms), which would hold the program up.
     if (!audioDevice_) return;
     audioRateHz_ = have.freq;
     generator_ = std::make_unique<SoundGenerator>(have.freq);
+    // The generator's clock starts now, so a sound asked for at once is
+    // heard at once; the callbacks keep the clocks in line from here.
+    audioOffsetUs_ = kAudioMarginUs - nowUs();
+    audioAnchored_ = true;
     SDL_PauseAudioDevice(audioDevice_, 0);
   }
 
@@ -575,6 +590,7 @@ class WindowHost final : public Host {
   int64_t lastPresentUs_ = 0;
   int64_t frameUs_ = 1000000 / 60;
 
+  bool audioTried_ = false;
   SDL_AudioDeviceID audioDevice_ = 0;
   int audioRateHz_ = kAudioRateHz;
   std::mutex audioMutex_;
