@@ -1,5 +1,6 @@
 // The speech engine through its request block: every result code, with
 // small libraries written into a scratch data folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -194,6 +195,38 @@ TEST_F(Engine, CloseOfAHandleGoneBadIsInvalidHandle) {
   // The library counts as closed all the same.
   EXPECT_FALSE(owl::slbLibraryOpen());
   EXPECT_EQ(load("HI"), -1);
+}
+
+// The library changes under the open engine: cut short (a parent copying a
+// new one over it), made unreadable (a medium failing), then whole again.
+// Each load gives the engine's error for a damaged library, never a read
+// past the end, and the same open library serves again once it is whole.
+TEST_F(Engine, LibraryShortenedOrUnreadableWhileOpen) {
+  const Bytes hi = {9, 8, 7, 6, 5};
+  writeLibrary("banger.slb", {{"HI", hi}, {"LONG", Bytes(3000, 0x5A)}});
+  const std::string path = dir.path() + "/banger.slb";
+  const Bytes whole = owl::buildSoundLibrary({{"HI", hi}, {"LONG", Bytes(3000, 0x5A)}});
+  const int fd = nextFreeDescriptor();
+  ASSERT_EQ(open("banger.slb"), 0);
+  ASSERT_EQ(load("HI"), 0);
+
+  for (const off_t length : {off_t(0), off_t(30), off_t(whole.size() - 3)}) {
+    ASSERT_EQ(truncate(path.c_str(), length), 0);
+    EXPECT_EQ(load("HI"), -3) << "cut to " << length;
+    EXPECT_EQ(load("LONG"), -3) << "cut to " << length;
+  }
+  dir.write("banger.slb", whole);
+  ASSERT_EQ(load("LONG"), 0);
+  EXPECT_EQ(loaded(), Bytes(3000, 0x5A));
+
+  // Reads on the engine's handle now fail, as on a medium gone bad.
+  const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(dup2(folder, fd), fd);
+  close(folder);
+  EXPECT_EQ(load("HI"), -3);
+  owl::slbClose();
+  EXPECT_FALSE(owl::slbLibraryOpen());
 }
 
 TEST(DosErrors, HostErrorsMapOntoDosErrorNumbers) {
