@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/whole_file.h"
+
 namespace platform {
 
 namespace {
@@ -57,8 +59,11 @@ bool writePng(const std::string &path, const RgbImage &image, std::string *error
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr))
-    return failWith(error, "cannot write " + path + ": " + png.message);
+  if (!writeWholeFile(path, [&](const std::string &temp) {
+        return png_image_write_to_file(&png, temp.c_str(), 0, image.rgb.data(), 0, nullptr) != 0;
+      }))
+    return failWith(error, "cannot write " + path + ": " +
+                               (png.message[0] ? png.message : std::strerror(errno)));
   return true;
 }
 
@@ -84,12 +89,15 @@ bool writePgm(const std::string &path, const GreyImage &image, std::string *erro
   if (image.width <= 0 || image.height <= 0 ||
       image.grey.size() != static_cast<size_t>(image.width) * image.height)
     return failWith(error, "no image to write to " + path);
-  File f(std::fopen(path.c_str(), "wb"));
-  if (!f) return failWith(error, "cannot write " + path + ": " + std::strerror(errno));
-  std::fprintf(f.get(), "P5\n%d %d\n255\n", image.width, image.height);
-  const bool ok =
-      std::fwrite(image.grey.data(), 1, image.grey.size(), f.get()) == image.grey.size();
-  if (std::fclose(f.release()) != 0 || !ok) return failWith(error, "cannot write " + path);
+  const bool written = writeWholeFile(path, [&](const std::string &temp) {
+    File f(std::fopen(temp.c_str(), "wb"));
+    if (!f) return false;
+    std::fprintf(f.get(), "P5\n%d %d\n255\n", image.width, image.height);
+    const bool ok =
+        std::fwrite(image.grey.data(), 1, image.grey.size(), f.get()) == image.grey.size();
+    return std::fclose(f.release()) == 0 && ok;
+  });
+  if (!written) return failWith(error, "cannot write " + path + ": " + std::strerror(errno));
   return true;
 }
 

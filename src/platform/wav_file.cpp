@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/whole_file.h"
+
 namespace platform {
 
 namespace {
@@ -47,10 +49,12 @@ bool writeWav16Mono(const std::string &path, const std::vector<int16_t> &samples
   putLe(bytes, uint32_t(dataBytes), 4);
   for (int16_t s : samples) putLe(bytes, uint16_t(s), 2);
 
-  File f(std::fopen(path.c_str(), "wb"));
-  if (!f) return false;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) return false;
-  return std::fclose(f.release()) == 0;
+  return writeWholeFile(path, [&](const std::string &temp) {
+    File f(std::fopen(temp.c_str(), "wb"));
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+    return std::fclose(f.release()) == 0 && ok;
+  });
 }
 
 bool readWav16Mono(const std::string &path, std::vector<int16_t> *samples, int *rateHz) {

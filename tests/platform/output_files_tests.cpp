@@ -1,0 +1,65 @@
+// The headless outputs on a full disk: each writer fails, leaves no
+// half-written file under the name asked for, and a file already there keeps
+// what it held.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/image_files.h"
+#include "platform/wav_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contents(const fs::path &p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// In a child process: writes the three outputs, each far over 4 KB, with
+// the file size limited to 4 KB, and reports what each writer returned.
+void writeAllOnAFullDisk(const std::string &wav, const std::string &png, const std::string &pgm) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{4096, 4096};
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::vector<int16_t> pcm(100000);
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t(i * 7919);
+  platform::RgbImage rgb{640, 350, std::vector<uint8_t>(640 * 350 * 3)};
+  for (size_t i = 0; i < rgb.rgb.size(); ++i) rgb.rgb[i] = uint8_t((i * 2654435761u) >> 13);
+  platform::GreyImage grey{640, 350, std::vector<uint8_t>(640 * 350, 7)};
+  std::string e1, e2;
+  const bool w = platform::writeWav16Mono(wav, pcm, 48000);
+  const bool p = platform::writePng(png, rgb, &e1);
+  const bool g = platform::writePgm(pgm, grey, &e2);
+  std::fprintf(stderr, "wav %d png %d pgm %d", w, p, g);
+  std::exit(e1.empty() || e2.empty() ? 1 : 0);
+}
+
+TEST(OutputFiles, AFullDiskLeavesNoHalfWrittenFile) {
+  std::string dir = ::testing::TempDir() + "/owl-full-XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const fs::path wav = fs::path(dir) / "out.wav", png = fs::path(dir) / "out.png",
+                 pgm = fs::path(dir) / "out.pgm";
+  for (const auto &p : {wav, png, pgm}) std::ofstream(p) << "earlier";
+
+  // A disk with 4 KB left: a write past it fails as on a full disk.
+  EXPECT_EXIT(writeAllOnAFullDisk(wav, png, pgm), ::testing::ExitedWithCode(0),
+              "wav 0 png 0 pgm 0");
+
+  for (const auto &p : {wav, png, pgm}) EXPECT_EQ(contents(p), "earlier") << p;
+  size_t files = 0;
+  for ([[maybe_unused]] const auto &e : fs::directory_iterator(dir)) ++files;
+  EXPECT_EQ(files, 3u) << "a temporary file was left behind";
+  fs::remove_all(dir);
+}
+
+}  // namespace
