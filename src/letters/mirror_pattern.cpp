@@ -2,6 +2,7 @@
 
 #include "letters/toolkit.h"
 #include "platform/host.h"
+#include "platform/keyboard.h"
 #include "shell/state.h"
 
 namespace owl {
@@ -65,6 +66,29 @@ void runMirrorPattern(const MirrorPatternParams &params, const MirrorFigure &fig
   platform::host().logEvent("pattern", "\"rule\":" + std::to_string(run.rule) +
                                            ",\"points\":" + std::to_string(pointsStarted) +
                                            ",\"aborted\":" + (aborted ? "true" : "false"));
+}
+
+MirrorPatternParams kaleidoscopeParams(int countRange, int countBase, int twoColourCeiling,
+                                       int firstStepLimit, bool dropLaterKeys) {
+  MirrorPatternParams params;
+  params.choosePointCount = [countRange, countBase] {
+    int n = scaledRandom(countRange) + countBase;
+    if (twoColourDisplay()) n = scaledRandom(20) + 15;
+    return n;
+  };
+  params.choosePointColour = [twoColourCeiling] {
+    int colour = scaledRandom(15) + 1;
+    if (twoColourDisplay() && colour > twoColourCeiling) colour = 0;
+    return colour;
+  };
+  params.firstStepLimit = firstStepLimit;
+  params.keyRule = [dropLaterKeys](const MirrorRun &) {
+    if (!platform::keyWaiting()) return false;
+    state().activityKey = static_cast<char>(platform::readKey());
+    if (dropLaterKeys) platform::discardKeys();
+    return true;
+  };
+  return params;
 }
 
 }  // namespace owl

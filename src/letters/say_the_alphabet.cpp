@@ -62,24 +62,8 @@ void presentLetter() {
 
 void letterKaleidoscope() {
   auto &st = state();
-  MirrorPatternParams params;
-  params.choosePointCount = [] {
-    int n = scaledRandom(40) + 20;
-    if (twoColourDisplay()) n = scaledRandom(20) + 15;
-    return n;
-  };
-  params.choosePointColour = [] {
-    int colour = scaledRandom(15) + 1;
-    if (twoColourDisplay() && colour > 11) colour = 0;
-    return colour;
-  };
-  params.firstStepLimit = 100;
-  params.keyRule = [&st](const MirrorRun &) {
-    if (!platform::keyWaiting()) return false;
-    // Only the key that ends the pattern is read; any others stay waiting.
-    st.activityKey = static_cast<char>(platform::readKey());
-    return true;
-  };
+  // Only the key that ends the pattern is read; any others stay waiting.
+  const MirrorPatternParams params = kaleidoscopeParams(40, 20, 11, 100, false);
   const char text[2] = {st.currentLetter, '\0'};
   runMirrorPattern(params, [&text](int x, int y, int, MirrorRun &run) {
     useLetterFont(3);

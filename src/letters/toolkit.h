@@ -64,6 +64,14 @@ using MirrorFigure = std::function<void(int x, int y, int corner, MirrorRun &run
 
 void runMirrorPattern(const MirrorPatternParams &params, const MirrorFigure &figure);
 
+// The settings of the kaleidoscope that closes a letter or a word:
+// scaledRandom(countRange) + countBase points (scaledRandom(20) + 15 on a
+// two-colour display); colours 1..16, those above twoColourCeiling drawn in
+// colour 0 on a two-colour display; the first key typed ends it and is kept
+// as the activity key (with dropLaterKeys, keys typed behind it are dropped).
+MirrorPatternParams kaleidoscopeParams(int countRange, int countBase, int twoColourCeiling,
+                                       int firstStepLimit, bool dropLaterKeys);
+
 // One move of a mirror point by rule 0..5, in 16-bit unsigned arithmetic.
 void moveMirrorPoint(int rule, uint16_t &x, uint16_t &y);
 

@@ -56,24 +56,8 @@ void spellLetters(int colour) {
 void wordKaleidoscope() {
   auto &st = state();
   bgi::clearviewport();
-  MirrorPatternParams params;
-  params.choosePointCount = [] {
-    int n = scaledRandom(30) + 10;
-    if (twoColourDisplay()) n = scaledRandom(20) + 15;
-    return n;
-  };
-  params.choosePointColour = [] {
-    int colour = scaledRandom(15) + 1;
-    if (twoColourDisplay() && colour > 11) colour = 0;
-    return colour;
-  };
-  params.firstStepLimit = 75;
-  params.keyRule = [&st](const MirrorRun &) {
-    if (!platform::keyWaiting()) return false;
-    // Only the key that ends the pattern is read, as it is typed.
-    st.activityKey = static_cast<char>(platform::readKey());
-    return true;
-  };
+  // Only the key that ends the pattern is read, as it is typed.
+  const MirrorPatternParams params = kaleidoscopeParams(30, 10, 11, 75, false);
   const char *word = currentWord();
   runMirrorPattern(params, [word](int x, int y, int, MirrorRun &run) {
     drawWordText(x, y, 2, run.colour, word);

@@ -152,24 +152,7 @@ void shapesKaleidoscope() {
   bgi::clearviewport();
   platform::discardKeys();
   const int shape = scaledRandom(9) + 1;
-  MirrorPatternParams params;
-  params.choosePointCount = [] {
-    int n = scaledRandom(40) + 20;
-    if (twoColourDisplay()) n = scaledRandom(20) + 15;
-    return n;
-  };
-  params.choosePointColour = [] {
-    int colour = scaledRandom(15) + 1;
-    if (twoColourDisplay() && colour > 12) colour = 0;
-    return colour;
-  };
-  params.firstStepLimit = 100;
-  params.keyRule = [&st](const MirrorRun &) {
-    if (!platform::keyWaiting()) return false;
-    st.activityKey = static_cast<char>(platform::readKey());
-    platform::discardKeys();
-    return true;
-  };
+  const MirrorPatternParams params = kaleidoscopeParams(40, 20, 12, 100, true);
   platform::host().logEvent("shape", "\"shape\":" + std::to_string(shape));
   runMirrorPattern(params,
                    [shape](int x, int y, int, MirrorRun &run) { drawShape(shape, x, y, run); });
