@@ -16,7 +16,6 @@ namespace {
 const char *const kPressTitle =
     "  PRESS THE LETTER GAME                               PRESS  Esc  TO EXIT";
 const char *const kStartPrompt = "PRESS ANY LETTER TO START ";
-const char *const kContinuePrompt = "PRESS ANY KEY TO CONTINUE";
 const char *const kNotALetter = "THAT WAS NOT A LETTER ";
 constexpr char kNotALetterKey = '*';
 
@@ -40,13 +39,10 @@ void pressTurn(int turn) {
       sayClip("tryagain");
     }
   }
-  bgi::setcolor(14);
-  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
-  bgi::outtextxy(st.centreX, st.maxY - 40, kContinuePrompt);
+  drawContinuePrompt(14);
   // The key is left waiting: the fly-out reads it as the next letter.
   platform::waitForKeyWaiting();
-  bgi::setcolor(0);
-  bgi::outtextxy(st.centreX, st.maxY - 40, kContinuePrompt);
+  drawContinuePrompt(0);
   eraseBigLetter();
 
   int size = 9;

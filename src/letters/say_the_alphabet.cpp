@@ -15,7 +15,6 @@ namespace {
 
 const char *const kAlphabetTitle =
     "  SAY THE LETTER                                      PRESS  Esc  TO EXIT";
-const char *const kContinuePrompt = "PRESS ANY KEY TO CONTINUE";
 
 void presentLetter() {
   auto &st = state();
@@ -31,12 +30,9 @@ void presentLetter() {
   const bool voice = voiceOn();
   if (voice && st.activityKey != kEsc) sayLetter();
 
-  bgi::setcolor(14);
-  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
-  bgi::outtextxy(st.centreX, st.maxY - 40, kContinuePrompt);
+  drawContinuePrompt(14);
   if (st.activityKey != kEsc) st.activityKey = platform::readUpcasedKey();
-  bgi::setcolor(0);
-  bgi::outtextxy(st.centreX, st.maxY - 40, kContinuePrompt);
+  drawContinuePrompt(0);
   useLetterFont(10);
   if (voice && st.activityKey != kEsc) sayLetter();
   if (st.activityKey != kEsc) eraseBigLetter();

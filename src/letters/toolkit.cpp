@@ -76,6 +76,14 @@ void sayLetter() {
   sayClip(clip);
 }
 
+void stepTones(int toneIndex, int firstWaitMs, int secondWaitMs) {
+  const int t = toneIndex;
+  if (voiceOn()) platform::sound((t + 60) * t);
+  platform::delayMs(firstWaitMs);
+  if (voiceOn()) platform::sound((t + 80) * t);
+  platform::delayMs(secondWaitMs);
+}
+
 void flashLetter(int x, int y, int size, int colour, int toneIndex, int firstWaitMs,
                  int secondWaitMs, bool keepLetter) {
   char text[2];
@@ -86,13 +94,7 @@ void flashLetter(int x, int y, int size, int colour, int toneIndex, int firstWai
   eraseY = y;
   bgi::outtextxy(x, y, text);
   bgi::setcolor(0);
-  const int t = toneIndex;
-  if (voiceOn()) platform::sound((t + 60) * t);
-  platform::delayMs(firstWaitMs);
-  // The second tone keeps sounding into the next step; the caller silences
-  // the speaker once the whole animation is over.
-  if (voiceOn()) platform::sound((t + 80) * t);
-  platform::delayMs(secondWaitMs);
+  stepTones(toneIndex, firstWaitMs, secondWaitMs);
   if (!keepLetter) bgi::outtextxy(eraseX, eraseY, text);
 }
 
@@ -113,6 +115,13 @@ void eraseBigLetter() {
   bgi::setcolor(0);
   useLetterFont(10);
   bgi::outtextxy(eraseX, eraseY, text);
+}
+
+void drawContinuePrompt(int colour) {
+  const auto &st = state();
+  bgi::setcolor(colour);
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  bgi::outtextxy(st.centreX, st.maxY - 40, "PRESS ANY KEY TO CONTINUE");
 }
 
 void drawActivityFrame(const char *title, int ruleColour, int lowerRightColour, int upperLeftColour,

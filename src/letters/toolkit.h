@@ -24,6 +24,10 @@ bool twoColourDisplay();
 int scaledRandom(int n);
 // Says currentLetter if it is 'A'..'Z' (callers test the voice flag).
 void sayLetter();
+// The two rising tones of one animation step (voice on only), each followed by
+// its wait. The second tone keeps sounding; the caller silences the speaker
+// once the whole animation is over.
+void stepTones(int toneIndex, int firstWaitMs, int secondWaitMs);
 // One animation step of a big letter at (x, y).
 void flashLetter(int x, int y, int size, int colour, int toneIndex, int firstWaitMs,
                  int secondWaitMs, bool keepLetter);
@@ -32,6 +36,9 @@ void zoomLetterIn(int colour, bool pollKeys);
 // Draws currentLetter again at size 10 in colour 0 where the last big-letter
 // step put it, which removes it.
 void eraseBigLetter();
+// "PRESS ANY KEY TO CONTINUE" below the screen centre, drawn in colour (0
+// erases it) in the 8x8 font.
+void drawContinuePrompt(int colour);
 void drawActivityFrame(const char *title, int ruleColour, int lowerRightColour, int upperLeftColour,
                        int titleColour);
 

@@ -19,7 +19,6 @@ namespace {
 
 const char *const kSeeAndSayTitle =
     "  SEE & SAY THE WORD                                  PRESS  Esc  TO EXIT";
-const char *const kContinuePrompt = "PRESS ANY KEY TO CONTINUE";
 
 // One step of the growing or shrinking word: drawn, two tones, erased unless
 // it is the last step of the growth.
@@ -28,11 +27,7 @@ void flashWord(int x, int y, int size, int colour, int toneIndex, int firstWaitM
   const char *word = currentWord();
   drawWordText(x, y, size, colour, word);
   bgi::setcolor(0);
-  const int t = toneIndex;
-  if (voiceOn()) platform::sound((t + 60) * t);
-  platform::delayMs(firstWaitMs);
-  if (voiceOn()) platform::sound((t + 80) * t);
-  platform::delayMs(secondWaitMs);
+  stepTones(toneIndex, firstWaitMs, secondWaitMs);
   if (!keepWord) bgi::outtextxy(x, y, word);
 }
 
@@ -90,12 +85,9 @@ void seeAndSayTurn() {
   platform::delayMs(500);
   if (st.activityKey != kEsc && voiceOn()) sayCurrentWord();
 
-  bgi::setcolor(14);
-  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
-  bgi::outtextxy(st.centreX, st.maxY - 40, kContinuePrompt);
+  drawContinuePrompt(14);
   if (st.activityKey != kEsc) st.activityKey = platform::readUpcasedKey();
-  bgi::setcolor(0);
-  bgi::outtextxy(st.centreX, st.maxY - 40, kContinuePrompt);
+  drawContinuePrompt(0);
   drawWordText(316, wordY, 6, 0, currentWord());  // erases the big word
 
   for (int s = 1; s <= 6 && st.activityKey != kEsc; ++s)
