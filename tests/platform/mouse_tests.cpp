@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "headless_fake.h"
+#include "mouse_reports.h"
 #include "platform/hosts/script.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -18,17 +19,9 @@ using platform::MouseDriver;
 namespace ev = platform::mouse_event;
 namespace btn = platform::mouse_button;
 
-struct Report {
-  int conditions, buttons, x, y;
-  bool operator==(const Report &) const = default;
-};
-void PrintTo(const Report &r, std::ostream *os) {
-  *os << "{" << r.conditions << ", " << r.buttons << ", " << r.x << ", " << r.y << "}";
-}
-std::vector<Report> reports;
-void recordReport(int conditions, int buttons, int x, int y) {
-  reports.push_back({conditions, buttons, x, y});
-}
+using mouse_reports::recordReport;
+using mouse_reports::Report;
+using mouse_reports::reports;
 
 class Driver : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "mouse_reports.h"
 #include "platform/framebuffer.h"
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/window_mouse.h"
@@ -20,24 +21,16 @@ namespace {
 namespace ev = platform::mouse_event;
 namespace btn = platform::mouse_button;
 
-struct Report {
-  int conditions, buttons, x, y;
-  bool operator==(const Report &) const = default;
-};
-void PrintTo(const Report &r, std::ostream *os) {
-  *os << "{" << r.conditions << ", " << r.buttons << ", " << r.x << ", " << r.y << "}";
-}
-std::vector<Report> reports;
-void record(int conditions, int buttons, int x, int y) {
-  reports.push_back({conditions, buttons, x, y});
-}
+using mouse_reports::recordReport;
+using mouse_reports::Report;
+using mouse_reports::reports;
 
 // A fresh driver with every condition reported.
 void listen() {
   reports.clear();
   platform::MouseDriver &d = platform::mouseDriver();
   d.reset();
-  d.install(0x7F, record);
+  d.install(0x7F, recordReport);
 }
 
 SDL_Event motion(int x, int y, Uint32 which = 0) {
@@ -241,7 +234,7 @@ TEST_F(WindowHostMouse, AReportWakesAKeyWaitAndTouchesArriveAsTheLeftButton) {
   EXPECT_EQ(reports, (std::vector<Report>{{ev::kMoved, 0, 160, 175},
                                           {ev::kLeftPressed, btn::kLeft, 160, 175}}));
   // Events that report nothing the handler asked for do not end the wait.
-  platform::mouseDriver().install(ev::kLeftPressed, record);
+  platform::mouseDriver().install(ev::kLeftPressed, recordReport);
   reports.clear();
   e = finger(SDL_FINGERUP, 7, 0.25f, 0.5f);
   SDL_PushEvent(&e);
