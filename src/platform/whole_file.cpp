@@ -1,17 +1,46 @@
 #include "platform/whole_file.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 namespace platform {
 
-bool writeWholeFile(const std::string &path,
-                    const std::function<bool(const std::string &tempPath)> &write) {
-  const std::string temp = path + ".part" + std::to_string(getpid());
-  if (write(temp) && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+std::string wholeFileTemp(const std::string &path) {
+  return path + ".part" + std::to_string(getpid());
+}
+
+bool commitWholeFile(const std::string &path, bool written) {
+  const std::string temp = wholeFileTemp(path);
+  if (written && std::rename(temp.c_str(), path.c_str()) == 0) return true;
   std::remove(temp.c_str());
   return false;
+}
+
+bool writeWholeFile(const std::string &path,
+                    const std::function<bool(const std::string &tempPath)> &write) {
+  return commitWholeFile(path, write(wholeFileTemp(path)));
+}
+
+bool canWriteWholeFile(const std::string &path, std::string *why) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    *why = std::strerror(EISDIR);
+    return false;
+  }
+  const std::string temp = wholeFileTemp(path);
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  close(fd);
+  std::remove(temp.c_str());
+  return true;
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // The headless outputs on a full disk: each writer fails, leaves no
 // half-written file under the name asked for, and a file already there keeps
-// what it held.
+// what it held; the headless host's run then ends with status 2.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -13,7 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/bgi.h"
+#include "platform/framebuffer.h"
+#include "platform/host.h"
+#include "platform/hosts/hosts.h"
 #include "platform/image_files.h"
+#include "platform/speaker.h"
 #include "platform/wav_file.h"
 
 namespace {
@@ -60,6 +65,64 @@ TEST(OutputFiles, AFullDiskLeavesNoHalfWrittenFile) {
   for ([[maybe_unused]] const auto &e : fs::directory_iterator(dir)) ++files;
   EXPECT_EQ(files, 3u) << "a temporary file was left behind";
   fs::remove_all(dir);
+}
+
+// In a child process: a headless run with all four outputs, each far over
+// 4 KB at the end (a log of a thousand events, a screen of noise, a tone of a
+// second), with the file size limited to 4 KB; reports the run's status.
+void runHeadlessOnAFullDisk(const platform::Options &options) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{4096, 4096};
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::string error;
+  auto host = platform::makeHeadlessHost(options, &error);
+  if (!host) {
+    std::fprintf(stderr, "no host: %s", error.c_str());
+    std::exit(1);
+  }
+  platform::setHost(host.get());
+  int driver = bgi::EGA, mode = bgi::EGAHI;
+  bgi::initgraph(&driver, &mode, "");
+  platform::Framebuffer &fb = platform::screen();  // noise, which no PNG packs into 4 KB
+  for (size_t i = 0; i < fb.pixels.size(); ++i)
+    fb.pixels[i] = uint8_t((i * 2654435761u) >> 13) & 15;
+  ++fb.generation;
+  for (int i = 0; i < 1000; ++i) host->logEvent("clip", "\"name\":\"WAYTOGO\",\"result\":0");
+  platform::sound(440);
+  host->waitUntil(host->nowUs() + 1'000'000, false);
+  std::fprintf(stderr, "status %d", host->finish(0));
+  std::exit(0);
+}
+
+// Whether it was there before or not, no output is left half-written (or
+// empty, from the check at start) under its name, and no temporary stays.
+TEST(OutputFiles, AHeadlessRunOnAFullDiskEndsWithStatusTwoAndLeavesNothingHalfWritten) {
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "files there before" : "no files before");
+    std::string dir = ::testing::TempDir() + "/owl-full-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    platform::Options options;
+    options.headless = true;
+    options.log = (fs::path(dir) / "run.jsonl").string();
+    options.screenshot = (fs::path(dir) / "shot.png").string();
+    options.dumpIndexed = (fs::path(dir) / "dump.pgm").string();
+    options.audio = (fs::path(dir) / "out.wav").string();
+    const std::string outputs[] = {options.log, options.screenshot, options.dumpIndexed,
+                                   options.audio};
+    if (earlier) {
+      for (const auto &p : outputs) std::ofstream(p) << "earlier";
+    }
+
+    EXPECT_EXIT(runHeadlessOnAFullDisk(options), ::testing::ExitedWithCode(0), "status 2");
+
+    size_t files = 0;
+    for ([[maybe_unused]] const auto &e : fs::directory_iterator(dir)) ++files;
+    EXPECT_EQ(files, earlier ? 4u : 0u) << "a temporary or half-written file was left behind";
+    if (earlier) {
+      for (const auto &p : outputs) EXPECT_EQ(contents(p), "earlier") << p;
+    }
+    fs::remove_all(dir);
+  }
 }
 
 }  // namespace

@@ -44,6 +44,7 @@
 #include "platform/sound_generator.h"
 #include "platform/speaker.h"
 #include "platform/wav_file.h"
+#include "platform/whole_file.h"
 
 namespace platform {
 
@@ -57,33 +58,35 @@ class HeadlessHost final : public Host {
   HeadlessHost(const Options &options, Script script)
       : options_(options), script_(std::move(script)), maxUs_(options.maxMs * 1000) {}
 
+  // A run that never finished leaves no log: the temporary goes with it.
   ~HeadlessHost() override {
-    if (log_) std::fclose(log_);
+    if (!log_) return;
+    std::fclose(log_);
+    commitWholeFile(options_.log, false);
   }
 
   bool start(std::string *error) {
-    if (!options_.log.empty()) {
-      log_ = std::fopen(options_.log.c_str(), "w");
-      if (!log_) {
-        *error = "cannot write the log " + options_.log + ": " + std::strerror(errno);
-        return false;
-      }
-    }
-    // The other outputs are written at the end; a folder that is missing or
-    // cannot be written is found now, before the program runs.
+    // Every output takes its name only once it is complete (whole_file.h);
+    // a folder that is missing or cannot be written is found now, before
+    // the program runs, and nothing is left under the output's name.
     const std::pair<const char *, const std::string *> outputs[] = {
+        {"log", &options_.log},
         {"screenshot", &options_.screenshot},
         {"dump", &options_.dumpIndexed},
         {"audio", &options_.audio}};
     for (const auto &[what, path] : outputs) {
-      if (path->empty()) continue;
-      std::FILE *f = std::fopen(path->c_str(), "ab");
-      if (!f) {
-        *error =
-            std::string("cannot write the ") + what + " " + *path + ": " + std::strerror(errno);
+      std::string why;
+      if (path->empty() || canWriteWholeFile(*path, &why)) continue;
+      *error = std::string("cannot write the ") + what + " " + *path + ": " + why;
+      return false;
+    }
+    // The log is written as the run goes, under its temporary name.
+    if (!options_.log.empty()) {
+      log_ = std::fopen(wholeFileTemp(options_.log).c_str(), "w");
+      if (!log_) {
+        *error = "cannot write the log " + options_.log + ": " + std::strerror(errno);
         return false;
       }
-      std::fclose(f);
     }
     if (!options_.audio.empty()) audio_ = std::make_unique<SoundGenerator>(kAudioRateHz);
     mouseDriver().setPresent(!options_.noMouse);
@@ -178,10 +181,10 @@ class HeadlessHost final : public Host {
     quitting_ = true;
     logEvent("exit", "\"status\":" + std::to_string(exitStatus));
     if (log_) {
-      const bool ok = std::fflush(log_) == 0 && !std::ferror(log_);
-      std::fclose(log_);
+      bool ok = std::fflush(log_) == 0 && !std::ferror(log_);
+      ok = std::fclose(log_) == 0 && ok;
       log_ = nullptr;
-      if (!ok) report("cannot write the log " + options_.log);
+      if (!commitWholeFile(options_.log, ok)) report("cannot write the log " + options_.log);
     }
     const Framebuffer *fb = screen().width > 0 ? &screen() : lastShown_.get();
     if (!options_.screenshot.empty() || !options_.dumpIndexed.empty()) {
