@@ -12,6 +12,10 @@
 #include "platform/random.h"
 #include "program/program.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 #ifndef HAPPYOWL_DATA_FROM_BINDIR
@@ -60,18 +64,39 @@ int main(int argc, char **argv) {
     return 0;
   }
   std::string dataDir = options->dataDir;
+#ifdef __EMSCRIPTEN__
+  // The page's data files are packed with it, in /data.
+  if (dataDir.empty()) dataDir = "/data";
+#endif
   if (dataDir.empty() && (dataDir = findDataDir(argv[0])).empty()) return 1;
   platform::setDataDir(dataDir);
   if (options->seed) platform::setFixedSeed(*options->seed);
   platform::setDrawingSpeed(options->speed);
 
+#ifdef __EMSCRIPTEN__
+  auto host = platform::makeBrowserHost(*options, &error);
+#else
   auto host = options->headless ? platform::makeHeadlessHost(*options, &error)
                                 : platform::makeWindowHost(*options, &error);
+#endif
   if (!host) {
     std::fprintf(stderr, "happyowl: %s\n", error.c_str());
     return 2;
   }
   platform::setHost(host.get());
   const int status = owl::runProgram();
+#ifdef __EMSCRIPTEN__
+  // The page shows its goodbye screen; the page itself stays.
+  const int ended = host->finish(status);
+  platform::setHost(nullptr);
+  host.reset();
+  EM_ASM(
+      {
+        if (Module.owlProgramEnd) Module.owlProgramEnd($0);
+      },
+      ended);
+  return ended;
+#else
   platform::exitProgram(status);
+#endif
 }

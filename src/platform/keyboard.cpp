@@ -118,4 +118,26 @@ char readUpcasedKey() {
   return static_cast<char>(upcase(readKey()));
 }
 
+uint8_t usScanCode(char c) {
+  // Each row of the US keyboard: the scan code of its first key, then the
+  // characters its keys type unshifted and shifted.
+  struct KeyRow {
+    uint8_t firstScan;
+    const char *plain;
+    const char *shifted;
+  };
+  static constexpr KeyRow kRows[] = {
+      {0x02, "1234567890-=", "!@#$%^&*()_+"},
+      {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
+      {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
+      {0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
+  };
+  if (c == ' ') return scan::kSpace;
+  for (const KeyRow &row : kRows) {
+    for (int i = 0; row.plain[i]; ++i)
+      if (row.plain[i] == c || row.shifted[i] == c) return uint8_t(row.firstScan + i);
+  }
+  return 0;
+}
+
 }  // namespace platform

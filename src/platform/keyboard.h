@@ -57,4 +57,7 @@ constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight =
                   kDown = 0x50, kPgDn = 0x51, kInsert = 0x52, kDelete = 0x53;
 }  // namespace scan
 
+// Scan code of the US-layout key that types c (shifted or not), 0 if none.
+uint8_t usScanCode(char c);
+
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/sound_generator.h"
 
+#if HAPPYOWL_HAVE_SOXR
 #include <soxr.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +35,7 @@ constexpr double kOutputGain = 0.4 * 32767.0;
 // therefore comes out this much later than its time, in the device and in the
 // audio file alike. The blocks hold up to 6.1 ms of sound for outputs of
 // 22.05 to 48 kHz, and up to 12.1 ms at other rates (8 kHz the worst).
-int64_t outputDelayUs(int rateHz) {
+[[maybe_unused]] int64_t outputDelayUs(int rateHz) {
   return rateHz >= 22050 && rateHz <= 48000 ? 8000 : 14000;
 }
 
@@ -62,8 +64,15 @@ struct Event {
 
 struct SoundGenerator::Impl {
   int outputRateHz;
+  // Output at the tick rate itself: the filtered ticks are the samples, with
+  // no resampler and no delay (for a sink that resamples by itself).
+  bool atTickRate;
   SpeakerFilter filter;
+#if HAPPYOWL_HAVE_SOXR
   soxr_t resampler = nullptr;
+#else
+  void *resampler = nullptr;  // built without a resampler: other rates are silent
+#endif
 
   std::deque<Event> pending;  // in time order, applied as the ticks reach them
   int64_t ticksDone = 0;      // ticks already run through the filter
@@ -88,7 +97,12 @@ struct SoundGenerator::Impl {
   std::vector<float> tickBuffer;
   std::vector<float> outBuffer;
 
-  explicit Impl(int rate) : outputRateHz(rate) {
+  explicit Impl(int rate)
+      : outputRateHz(rate == kTickRateOutput ? int(std::lround(kSpeechTickRateHz)) : rate),
+        atTickRate(rate == kTickRateOutput) {
+    for (int i = 0; i < kStreamFadeTicks; ++i) fade[i] = streamFadeGain(size_t(i));
+    if (atTickRate) return;
+#if HAPPYOWL_HAVE_SOXR
     soxr_error_t error = nullptr;
     soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     // 20-bit quality; the passband ends at 0.7 of the tick rate's Nyquist
@@ -102,11 +116,13 @@ struct SoundGenerator::Impl {
     resampler = soxr_create(kSpeechTickRateHz, rate, 1, &error, &io, &quality, &runtime);
     if (error) resampler = nullptr;  // rendered as silence
     delaySamples = outputDelayUs(rate) * rate / 1000000;
-    for (int i = 0; i < kStreamFadeTicks; ++i) fade[i] = streamFadeGain(size_t(i));
+#endif
   }
 
   ~Impl() {
+#if HAPPYOWL_HAVE_SOXR
     if (resampler) soxr_delete(resampler);
+#endif
   }
 
   int64_t clampTick(int64_t tUs) {
@@ -193,7 +209,16 @@ struct SoundGenerator::Impl {
     }
   }
 
+  static int16_t toPcm(float v) {
+    return int16_t(std::clamp(std::nearbyint(v), -32768.0f, 32767.0f));
+  }
+
   void resample(const float *in, size_t count) {
+    if (atTickRate) {
+      for (size_t i = 0; i < count; ++i) ready.push_back(toPcm(in[i]));
+      return;
+    }
+#if HAPPYOWL_HAVE_SOXR
     if (!resampler) return;
     outBuffer.resize(count * 4 + 64);  // 48 kHz / 16.6 kHz < 3; room for the held block
     size_t used = 0;
@@ -204,12 +229,10 @@ struct SoundGenerator::Impl {
         return;
       }
       used += inDone;
-      for (size_t i = 0; i < outDone; ++i) {
-        const float v = std::nearbyint(outBuffer[i]);
-        ready.push_back(int16_t(std::clamp(v, -32768.0f, 32767.0f)));
-      }
+      for (size_t i = 0; i < outDone; ++i) ready.push_back(toPcm(outBuffer[i]));
       if (inDone == 0 && outDone == 0) break;
     }
+#endif
   }
 
   // Hands out the samples up to target that are ready: first the fixed delay's
@@ -222,7 +245,7 @@ struct SoundGenerator::Impl {
       } else if (!ready.empty()) {
         out.push_back(ready.front());
         ready.pop_front();
-      } else if (!resampler) {
+      } else if (!resampler && !atTickRate) {
         out.push_back(0);
       } else {
         return;  // the resampler holds more than expected; the rest follows next time
@@ -232,8 +255,8 @@ struct SoundGenerator::Impl {
   }
 
   void render(int64_t tUs, std::vector<int16_t> &out) {
-    const int64_t target = tUs <= 0 ? 0 : tUs * outputRateHz / 1000000;
     const int64_t endTick = ticksAt(tUs);
+    const int64_t target = atTickRate ? endTick : tUs <= 0 ? 0 : tUs * outputRateHz / 1000000;
     // In slices, so that a long render (a whole run dumped at its end) never
     // holds more than a slice of sound in the queue.
     while (ticksDone < endTick) {
@@ -273,6 +296,11 @@ void SoundGenerator::levels(int64_t tUs, const uint8_t *samples, size_t sampleBy
 
 void SoundGenerator::render(int64_t tUs, std::vector<int16_t> &out) {
   impl_->render(tUs, out);
+}
+
+bool SoundGenerator::silent() const {
+  return impl_->state == Event::Off && impl_->pending.empty() &&
+         impl_->quietTicks >= Impl::kSettleTicks;
 }
 
 int SoundGenerator::outputRateHz() const {

@@ -15,6 +15,11 @@ namespace platform {
 
 class SoundGenerator {
  public:
+  // As an output rate: the speech tick rate itself, with no resampling and no
+  // delay, for a sink that resamples by itself (outputRateHz() then gives the
+  // tick rate rounded to whole hertz, which such a sink is told).
+  static constexpr int kTickRateOutput = 0;
+
   explicit SoundGenerator(int outputRateHz = 48000);
   ~SoundGenerator();
   SoundGenerator(const SoundGenerator &) = delete;
@@ -30,6 +35,11 @@ class SoundGenerator {
 
   // Appends the output up to time tUs to out.
   void render(int64_t tUs, std::vector<int16_t> &out);
+  // True when everything rendered so far ended in silence that stays: the
+  // speaker off with nothing asked for after it, and the sound died away.
+  // (A clip can hold stretches of exact silence in its middle; this tells
+  // them apart from the end, so a sink never rests inside a clip.)
+  bool silent() const;
   int outputRateHz() const;
 
  private:

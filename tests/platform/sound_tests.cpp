@@ -332,6 +332,48 @@ TEST(SoundGenerator, EmptyClipLeavesTheSpeakerSilent) {
   EXPECT_LT(peak(out, at(150000), out.size()), 30);
 }
 
+// A clip's quiet stretch (1010, exactly silent once the filter settles) is
+// not the end of the sound: a sink that rests on silence must not rest there.
+// Only once the clip is over and the sound has died away is it silent.
+TEST(SoundGenerator, SilentOnlyAfterTheLastSoundDiedAway) {
+  SoundGenerator gen(kRate);
+  std::vector<int16_t> out;
+  EXPECT_FALSE(gen.silent()) << "nothing rendered yet";
+  gen.render(50000, out);
+  EXPECT_TRUE(gen.silent());
+  std::vector<uint8_t> clip = bytesOf(4000, 0xAA);  // about 1.9 s, quiet from end to end
+  clip[3990] = 0xFF;
+  gen.levels(100000, clip.data(), clip.size());
+  EXPECT_FALSE(gen.silent()) << "a clip was asked for";
+  gen.render(1000000, out);
+  EXPECT_EQ(peak(out, at(200000), at(1000000)), 0) << "the quiet middle is exact silence";
+  EXPECT_FALSE(gen.silent()) << "in the middle of the clip";
+  gen.render(2500000, out);
+  EXPECT_TRUE(gen.silent());
+  gen.tone(2500000, 440);
+  gen.render(2600000, out);
+  EXPECT_FALSE(gen.silent());
+}
+
+// At the tick rate itself the filtered ticks are the samples: one a tick,
+// with no resampler delay, so a tone starts on its own tick.
+TEST(SoundGenerator, TickRateOutputIsOneSampleATickWithNoDelay) {
+  SoundGenerator ticks(SoundGenerator::kTickRateOutput);
+  EXPECT_EQ(ticks.outputRateHz(), 16572);
+  std::vector<int16_t> out;
+  ticks.render(100000, out);
+  EXPECT_EQ(out.size(), size_t(0.1 * kTickRate));
+  EXPECT_EQ(peak(out, 0, out.size()), 0);
+  ticks.tone(100000, 1000);
+  ticks.render(1100000, out);
+  EXPECT_EQ(out.size(), size_t(1.1 * kTickRate));
+  const size_t start = size_t(0.1 * kTickRate);
+  EXPECT_GT(std::abs(int(out[start + 1])), 3000) << "sounding from the tone's first tick";
+  int crossings = 0;
+  for (size_t i = start + 2; i < out.size(); ++i) crossings += (out[i - 1] < 0) != (out[i] < 0);
+  EXPECT_NEAR(crossings / 2.0, 1000, 3);
+}
+
 class WavFile : public ::testing::Test {
  protected:
   std::string path = ::testing::TempDir() + "owl_sound_tests.wav";

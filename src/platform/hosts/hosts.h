@@ -1,4 +1,5 @@
-// The two hosts. Only the window host sees SDL.
+// The hosts. Only the window host sees SDL; the browser host exists only in
+// the Emscripten build.
 #pragma once
 
 #include <memory>
@@ -12,5 +13,6 @@ namespace platform {
 // Null with *error set when the host cannot start (e.g. an unreadable input file).
 std::unique_ptr<Host> makeWindowHost(const Options &options, std::string *error);
 std::unique_ptr<Host> makeHeadlessHost(const Options &options, std::string *error);
+std::unique_ptr<Host> makeBrowserHost(const Options &options, std::string *error);
 
 }  // namespace platform

@@ -9,28 +9,6 @@ namespace platform {
 
 namespace {
 
-// Scan codes of the US keyboard, by the key's unshifted and shifted character.
-struct KeyRow {
-  const char *plain;
-  const char *shifted;
-  uint8_t firstScan;
-};
-constexpr KeyRow kRows[] = {
-    {"1234567890-=", "!@#$%^&*()_+", 0x02},
-    {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
-    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
-    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B},
-};
-
-uint8_t scanOfChar(char c) {
-  for (const KeyRow &row : kRows) {
-    for (int i = 0; row.plain[i]; ++i)
-      if (row.plain[i] == c || row.shifted[i] == c) return static_cast<uint8_t>(row.firstScan + i);
-  }
-  if (c == ' ') return scan::kSpace;
-  return 0;
-}
-
 std::string lowered(std::string_view s) {
   std::string out(s);
   for (char &c : out)
@@ -131,7 +109,7 @@ std::optional<KeyStroke> keyFromName(std::string_view name) {
   if (name.size() == 1) {
     const char c = name[0];
     if (!printable(c)) return std::nullopt;
-    return KeyStroke{static_cast<uint8_t>(c), scanOfChar(c)};
+    return KeyStroke{static_cast<uint8_t>(c), usScanCode(c)};
   }
   const std::string n = lowered(name);
   for (const NamedKey &k : kNamed)
@@ -145,7 +123,7 @@ std::optional<KeyStroke> keyFromName(std::string_view name) {
     }
   }
   if (n.size() == 6 && n.rfind("ctrl+", 0) == 0 && n[5] >= 'a' && n[5] <= 'z') {
-    return KeyStroke{static_cast<uint8_t>(n[5] - 'a' + 1), scanOfChar(n[5])};
+    return KeyStroke{static_cast<uint8_t>(n[5] - 'a' + 1), usScanCode(n[5])};
   }
   return std::nullopt;
 }

@@ -371,8 +371,11 @@ class WindowHost final : public Host {
       pending_.pop_front();
     }
     std::fill(out + i, out + frames, int16_t(0));
-    audioIdle_.rendered(std::all_of(out, out + frames, [](int16_t v) { return v == 0; }),
-                        int64_t(frames) * 1000000 / audioRateHz_);
+    // Exactly silent, and no clip still going on (clips can hold stretches
+    // of exact silence).
+    audioIdle_.rendered(
+        generator_->silent() && std::all_of(out, out + frames, [](int16_t v) { return v == 0; }),
+        int64_t(frames) * 1000000 / audioRateHz_);
   }
 
   // Host thread, audioMutex_ held: a sound is about to be asked for. Returns

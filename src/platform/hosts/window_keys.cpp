@@ -71,36 +71,6 @@ std::optional<uint8_t> navigationScan(SDL_Keycode sym, bool numLock) {
 
 }  // namespace
 
-uint8_t usScanCode(char c) {
-  static const char *const rows[][2] = {
-      // first scan code of the row, unshifted and shifted characters
-      {"\x02"
-       "1234567890-=",
-       "\x02"
-       "!@#$%^&*()_+"},
-      {"\x10"
-       "qwertyuiop[]",
-       "\x10"
-       "QWERTYUIOP{}"},
-      {"\x1E"
-       "asdfghjkl;'`",
-       "\x1E"
-       "ASDFGHJKL:\"~"},
-      {"\x2B"
-       "\\zxcvbnm,./",
-       "\x2B"
-       "|ZXCVBNM<>?"},
-  };
-  if (c == ' ') return scan::kSpace;
-  for (const auto &row : rows) {
-    for (const char *keys : row) {
-      for (const char *k = keys + 1; *k; ++k)
-        if (*k == c) return uint8_t(uint8_t(keys[0]) + (k - keys - 1));
-    }
-  }
-  return 0;
-}
-
 namespace {
 // Ctrl held as a chord. AltGr arrives as Ctrl+Right Alt on some systems; it
 // types characters and is no chord.

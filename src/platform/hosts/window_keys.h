@@ -30,7 +30,4 @@ class KeyTranslator {
   uint16_t mod_ = 0;  // modifiers as of the last key event
 };
 
-// Scan code of the US-layout key that types c (shifted or not), 0 if none.
-uint8_t usScanCode(char c);
-
 }  // namespace platform

@@ -9,13 +9,6 @@ namespace platform {
 
 namespace {
 
-// The pointer, tip at the top left: 'o' black outline, '#' white, '.' clear.
-constexpr const char *kArrow[] = {
-    "o.........", "oo........", "o#o.......", "o##o......", "o###o.....", "o####o....",
-    "o#####o...", "o######o..", "o#######o.", "o########o", "o#####oooo", "o##o##o...",
-    "o#o.o##o..", "oo..o##o..", "o....o##o.", ".....o##o.", "......oo..",
-};
-
 int buttonOf(Uint8 sdlButton) {
   switch (sdlButton) {
     case SDL_BUTTON_LEFT:
@@ -143,11 +136,11 @@ void drawPointer(SDL_Renderer *renderer, const WindowView &v, int x, int y) {
   SDL_RenderSetClipRect(renderer, &clip);
   for (const char shade : {'o', '#'}) {
     std::vector<SDL_Rect> rects;
-    for (int row = 0; row < int(std::size(kArrow)); ++row) {
-      for (int col = 0; kArrow[row][col]; ++col) {
-        if (kArrow[row][col] != shade) continue;
+    for (int row = 0; row < int(std::size(kPointerArrow)); ++row) {
+      for (int col = 0; kPointerArrow[row][col]; ++col) {
+        if (kPointerArrow[row][col] != shade) continue;
         int end = col;
-        while (kArrow[row][end + 1] == shade) ++end;
+        while (kPointerArrow[row][end + 1] == shade) ++end;
         const int fx = x + col, fy = y + row;
         rects.push_back({left(fx), top(fy), left(x + end + 1) - left(fx), top(fy + 1) - top(fy)});
         col = end;

@@ -26,4 +26,13 @@ inline PictureRect pictureRect(int windowW, int windowH) {
   return r;
 }
 
+// The mouse pointer that the hosts draw over the shown picture, in
+// framebuffer pixels with its tip at the top left: 'o' black outline,
+// '#' white, '.' clear.
+constexpr const char *kPointerArrow[] = {
+    "o.........", "oo........", "o#o.......", "o##o......", "o###o.....", "o####o....",
+    "o#####o...", "o######o..", "o#######o.", "o########o", "o#####oooo", "o##o##o...",
+    "o#o.o##o..", "oo..o##o..", "o....o##o.", ".....o##o.", "......oo..",
+};
+
 }  // namespace platform

@@ -1,0 +1,370 @@
+// The browser host: the program in a web page, built with Emscripten. The
+// screen goes to the page's canvas, keys come from the whole page, the mouse
+// from pointer events on the canvas (mouse, pen and touch), and the speaker
+// through Web Audio. The page (browser/index.html) owns the canvas, the audio
+// graph and the start and goodbye screens; this host reaches it only through
+// the Module.owl* functions that the page gives the module when it makes it.
+//
+// Every wait of the program yields to the browser (Asyncify): waitUntil
+// sleeps on a promise that a timer, a key, a pointer event or a resize
+// settles, so the tab stays responsive and a program waiting for a key costs
+// no CPU at all.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/hosts/browser_input.h"
+#include "platform/hosts/hosts.h"
+#include "platform/hosts/window_audio_idle.h"
+#include "platform/hosts/window_picture.h"
+#include "platform/keyboard.h"
+#include "platform/message_screen.h"
+#include "platform/mouse.h"
+#include "platform/sound_generator.h"
+#include "platform/speaker.h"
+
+namespace platform {
+
+namespace {
+
+// Sleeps until the page's wake-up (a key, a pointer event, a resize) or ms
+// milliseconds, whichever comes first; ms < 0: until the wake-up only.
+EM_ASYNC_JS(void, jsSleep, (double ms), {
+  await new Promise((resolve) = > {
+    let timer = 0;
+    const done = () = > {
+      if (timer) clearTimeout(timer);
+      Module.owlWake = null;
+      resolve();
+    };
+    Module.owlWake = done;
+    if (ms >= 0) timer = setTimeout(done, ms);
+  });
+});
+
+// Wakes a sleeping jsSleep (called from input handlers while it sleeps).
+EM_JS(void, jsWake, (), {
+  if (Module.owlWake) Module.owlWake();
+});
+
+// Shows w x h pixels of RGBA on the canvas.
+EM_JS(void, jsPresent, (const uint8_t *rgba, int w, int h),
+      { Module.owlPresent(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h); });
+
+// Whether the page waits at a key prompt of the program (for its tests).
+EM_JS(void, jsKeyWait, (int waiting), {
+  if (Module.owlKeyWait) Module.owlKeyWait(!!waiting);
+});
+
+// Audio: the rate of the page's audio sink (0: none), samples to it, what it
+// still has to play, and rest / wake of the sink.
+EM_JS(int, jsAudioRate, (), { return Module.owlAudioRate ? Module.owlAudioRate() : 0; });
+EM_JS(void, jsAudioPost, (const int16_t *pcm, int count),
+      { Module.owlAudioPost(HEAP16.subarray(pcm >> 1, (pcm >> 1) + count)); });
+EM_JS(double, jsAudioQueuedUs, (), { return Module.owlAudioQueuedUs(); });
+EM_JS(void, jsAudioRest, (int rest), { Module.owlAudioRest(!!rest); });
+
+EM_JS(void, jsToggleFullScreen, (), {
+  if (Module.owlToggleFullScreen) Module.owlToggleFullScreen();
+});
+
+EM_JS(void, jsLogEvent, (double t, const char *ev, const char *fields), {
+  if (Module.owlEvent) Module.owlEvent(t, UTF8ToString(ev), UTF8ToString(fields));
+});
+
+// A present at most once a display frame.
+constexpr int64_t kFrameUs = 1000000 / 60;
+
+// Audio. The page's sink plays what it is given; the host keeps about
+// kAudioLeadUs of sound in it, topping it up at least every kAudioFeedUs
+// while the speaker sounds. A sound asked for is heard kAudioLatencyUs later
+// (plus the browser's own output delay), whatever the moment of the top-ups,
+// so tones keep their lengths. After kAudioRestAfterUs of exact silence the
+// sink rests and the host stops waking for it.
+constexpr int64_t kAudioLeadUs = 40000;
+constexpr int64_t kAudioFeedUs = 10000;
+constexpr int64_t kAudioLatencyUs = kAudioLeadUs + 5000;
+constexpr int64_t kAudioRestAfterUs = 250000;
+// The host-to-sound-clock offset follows the sink a sixteenth at a time (the
+// audio clock moves in steps of a render quantum); a jump larger than this
+// lines it up at once.
+constexpr int64_t kAudioSlewDivisor = 16;
+constexpr int64_t kAudioRealignUs = 100000;
+
+// How long a fatal message stays without a key.
+constexpr int64_t kFatalMessageUs = 8'000'000;
+
+class BrowserHost;
+BrowserHost *theHost = nullptr;
+
+class BrowserHost final : public Host {
+ public:
+  explicit BrowserHost(const Options &options) : options_(options), startMs_(emscripten_get_now()) {
+    theHost = this;
+    mouseDriver().setPresent(!options.noMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 0, &BrowserHost::onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 0, &BrowserHost::onKey);
+  }
+
+  ~BrowserHost() override {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 0, nullptr);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 0, nullptr);
+    if (theHost == this) theHost = nullptr;
+  }
+
+  int64_t nowUs() override { return int64_t((emscripten_get_now() - startMs_) * 1000.0); }
+
+  void waitUntil(int64_t deadlineUs, bool wakeOnKey) override {
+    const uint64_t mouseReports = mouseDriver().handlerCalls();
+    const bool keyPrompt = wakeOnKey && deadlineUs == INT64_MAX;
+    for (;;) {
+      feedAudio();
+      int64_t now = nowUs();
+      bool wanted = presentWanted();
+      if (wanted && now >= lastPresentUs_ + kFrameUs) {
+        present();
+        wanted = false;
+        now = nowUs();
+      }
+      if (now >= deadlineUs) return;
+      if (wakeOnKey && !typeAhead().empty()) return;
+      if (wakeOnKey && mouseDriver().handlerCalls() != mouseReports) return;
+      int64_t wakeUs = deadlineUs;
+      if (wanted) wakeUs = std::min(wakeUs, lastPresentUs_ + kFrameUs);
+      if (audioAwake()) wakeUs = std::min(wakeUs, now + kAudioFeedUs);
+      const bool prompt = keyPrompt && wakeUs == INT64_MAX;
+      if (prompt) jsKeyWait(1);
+      jsSleep(wakeUs == INT64_MAX ? -1.0 : double(wakeUs - now) / 1000.0);
+      if (prompt) jsKeyWait(0);
+    }
+  }
+
+  void speakerTone(int hz) override {
+    if (!startSound()) return;
+    generator_->tone(nowUs() + audioOffsetUs_, hz);
+  }
+
+  void speakerOff() override {
+    // A resting sink is silent already; it stays at rest.
+    if (!generator_ || idle_.resting()) return;
+    generator_->off(nowUs() + audioOffsetUs_);
+  }
+
+  void playLevels(const uint8_t *samples, size_t sampleBytes) override {
+    const int64_t start = nowUs();
+    if (startSound()) generator_->levels(start + audioOffsetUs_, samples, sampleBytes);
+    // The caller is held for the clip's length; meanwhile the screen is kept
+    // up and keys typed go into the type-ahead buffer.
+    waitUntil(start + levelsDurationUs(sampleBytes), false);
+  }
+
+  Display display() const override { return options_.display.value_or(Display::Vga); }
+
+  bool openScreen() override {
+    exposed_ = true;
+    lastPresentUs_ = INT64_MIN / 2;
+    return true;
+  }
+
+  void closeScreen() override {}
+
+  void showFatalMessage(const std::string &message) override {
+    try {
+      drawMessageScreen(message);
+      typeAhead().clear();
+      waitUntil(nowUs() + kFatalMessageUs, true);
+    } catch (const QuitRequest &) {
+    }
+  }
+
+  void logEvent(const char *ev, const std::string &fields) override {
+    jsLogEvent(double(nowUs()) / 1000.0, ev, fields.c_str());
+  }
+
+  int finish(int exitStatus) override {
+    if (generator_ && !idle_.resting()) jsAudioRest(1);
+    return exitStatus;
+  }
+
+  // --- from the page ----------------------------------------------------------
+
+  void pointer(int kind, int id, bool touch, double fx, double fy, int buttons) {
+    const Framebuffer &fb = screen();
+    pointer_.handle(BrowserPointer::Kind(kind), id, touch, fx, fy, buttons, fb.width, fb.height);
+    jsWake();
+  }
+
+ private:
+  static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent *e, void *self) {
+    return static_cast<BrowserHost *>(self)->key(type, *e);
+  }
+
+  // True when the page must not do what the browser would do with the key.
+  bool key(int type, const EmscriptenKeyboardEvent &e) {
+    const std::string_view key = e.key;
+    if (key == "F11") {
+      // Full screen, as F11 does in a browser, but of the picture alone.
+      if (type == EMSCRIPTEN_EVENT_KEYDOWN && !e.repeat) jsToggleFullScreen();
+      return true;
+    }
+    const int mods = (e.ctrlKey ? dom_modifier::kCtrl : 0) |
+                     (e.shiftKey ? dom_modifier::kShift : 0) | (e.altKey ? dom_modifier::kAlt : 0);
+    if (e.metaKey) return false;  // the system's own chords
+    const auto stroke = domKeyDown(key, e.code, mods);
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN && stroke) {
+      typeAhead().push(*stroke);
+      jsWake();
+    }
+    // Keys the program takes, and Ctrl chords (which type nothing here), are
+    // kept from the browser: no Backspace going back, no Tab moving the
+    // focus, no space scrolling, no F-key actions, no Ctrl+letter shortcuts
+    // where the browser lets a page keep them.
+    return stroke.has_value() || e.ctrlKey;
+  }
+
+  // --- audio ------------------------------------------------------------------
+
+  bool audioAwake() const { return generator_ && !idle_.resting(); }
+
+  // Makes the generator ready for a sound asked for now: opened at the first
+  // sound, woken from rest, and the sink topped up so that the clocks are
+  // lined up. False when there is no sink (silence).
+  bool startSound() {
+    if (!audioTried_) {
+      audioTried_ = true;
+      const int rate = jsAudioRate();
+      if (rate > 0) {
+        generator_ = std::make_unique<SoundGenerator>(SoundGenerator::kTickRateOutput);
+        // The sink plays at the speaker's own tick rate and the browser
+        // resamples it for the device; any other rate would play at the
+        // wrong pitch, so it stays silent.
+        if (rate != generator_->outputRateHz()) generator_.reset();
+      }
+    }
+    if (!generator_) return false;
+    if (idle_.wake()) {
+      jsAudioRest(0);
+      anchored_ = false;
+    }
+    feedAudio();
+    return true;
+  }
+
+  // Tops the sink up to the lead and lines the host clock up with it.
+  void feedAudio() {
+    if (!audioAwake()) return;
+    const int64_t now = nowUs();
+    int64_t queuedUs = int64_t(jsAudioQueuedUs());
+    const int64_t addUs = kAudioLeadUs - queuedUs;
+    if (addUs >= kAudioFeedUs / 2 || !anchored_) {
+      const int64_t endUs = renderedUs_ + std::max<int64_t>(addUs, 0);
+      pcm_.clear();
+      generator_->render(endUs, pcm_);
+      if (!pcm_.empty()) jsAudioPost(pcm_.data(), int(pcm_.size()));
+      idle_.rendered(generator_->silent(), endUs - renderedUs_);
+      queuedUs += endUs - renderedUs_;
+      renderedUs_ = endUs;
+    }
+    // The sound at renderedUs_ is heard at host time now + queuedUs; a sound
+    // asked for at host time h is to be heard at h + kAudioLatencyUs.
+    const int64_t linedUp = renderedUs_ - (now + queuedUs) + kAudioLatencyUs;
+    const int64_t behindUs = audioOffsetUs_ - linedUp;
+    if (!anchored_ || behindUs > kAudioRealignUs || behindUs < -kAudioRealignUs)
+      audioOffsetUs_ = linedUp;
+    else
+      audioOffsetUs_ -= behindUs / kAudioSlewDivisor;
+    anchored_ = true;
+    if (idle_.shouldRest()) {
+      idle_.rest();
+      jsAudioRest(1);
+    }
+  }
+
+  // --- screen -----------------------------------------------------------------
+
+  bool presentWanted() const {
+    const Framebuffer &fb = screen();
+    return fb.width > 0 && (exposed_ || fb.generation != shownGeneration_ ||
+                            mouseDriver().pointerGeneration() != shownPointer_);
+  }
+
+  // The stored colour indices in their colours, with the pointer over them
+  // (never in the framebuffer itself), at the framebuffer's size; the page
+  // scales it to the canvas.
+  void present() {
+    const Framebuffer &fb = screen();
+    const size_t count = size_t(fb.width) * fb.height;
+    if (fb.pixels.size() < count) return;
+    uint32_t lut[256];
+    const int colours = std::clamp(fb.colours, 1, 256);
+    for (int i = 0; i < 256; ++i) {
+      const uint32_t rgb = displayedRgb(fb, uint8_t(i % colours));
+      // RGBA bytes in memory order, as ImageData holds them.
+      lut[i] = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+    }
+    rgba_.resize(count);
+    for (size_t i = 0; i < count; ++i) rgba_[i] = lut[fb.pixels[i]];
+    const MouseDriver &mouse = mouseDriver();
+    if (mouse.pointerVisible()) drawPointer(fb.width, fb.height, mouse.x(), mouse.y());
+    jsPresent(reinterpret_cast<const uint8_t *>(rgba_.data()), fb.width, fb.height);
+    shownGeneration_ = fb.generation;
+    shownPointer_ = mouse.pointerGeneration();
+    exposed_ = false;
+    lastPresentUs_ = nowUs();
+  }
+
+  void drawPointer(int w, int h, int x, int y) {
+    for (int row = 0; row < int(std::size(kPointerArrow)); ++row) {
+      for (int col = 0; kPointerArrow[row][col]; ++col) {
+        const char shade = kPointerArrow[row][col];
+        const int px = x + col, py = y + row;
+        if (shade == '.' || px < 0 || py < 0 || px >= w || py >= h) continue;
+        rgba_[size_t(py) * w + px] = shade == 'o' ? 0xFF000000u : 0xFFFFFFFFu;
+      }
+    }
+  }
+
+  Options options_;
+  double startMs_;
+  BrowserPointer pointer_;
+
+  bool exposed_ = false;
+  uint64_t shownGeneration_ = 0;
+  uint64_t shownPointer_ = 0;
+  int64_t lastPresentUs_ = INT64_MIN / 2;
+  std::vector<uint32_t> rgba_;
+
+  bool audioTried_ = false;
+  std::unique_ptr<SoundGenerator> generator_;
+  AudioIdle idle_{kAudioRestAfterUs};
+  bool anchored_ = false;
+  int64_t renderedUs_ = 0;     // the generator's clock, rendered up to here
+  int64_t audioOffsetUs_ = 0;  // generator clock minus host clock
+  std::vector<int16_t> pcm_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> makeBrowserHost(const Options &options, std::string *error) {
+  return std::make_unique<BrowserHost>(options);
+}
+
+}  // namespace platform
+
+// Called by the page.
+extern "C" {
+
+// A pointer event on the canvas: kind 0 down, 1 move, 2 up, 3 cancel; the
+// position as fractions across the picture; DOM buttons.
+EMSCRIPTEN_KEEPALIVE void owl_pointer(int kind, int id, int touch, double fx, double fy,
+                                      int buttons) {
+  if (platform::theHost) platform::theHost->pointer(kind, id, touch != 0, fx, fy, buttons);
+}
+
+}  // extern "C"

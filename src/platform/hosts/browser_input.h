@@ -1,0 +1,54 @@
+// The browser host's input, as plain code that the native tests can drive:
+// DOM keyboard events turned into keys as the PC's BIOS buffers them (the
+// same keys the window host gives), and DOM pointer events (mouse, pen and
+// touch) turned into the mouse driver's news in framebuffer coordinates.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace platform {
+
+// Modifier bits of a DOM keyboard event.
+namespace dom_modifier {
+constexpr int kCtrl = 1, kShift = 2, kAlt = 4, kAltGraph = 8;
+}
+
+// The key a DOM keydown gives (KeyboardEvent.key and .code), or none:
+// printable ASCII characters with the US scan code of their key; Esc, Enter,
+// Backspace and Tab as their control codes (Shift+Tab extended); Ctrl+letter
+// as 1..26; arrows, F1..F12, Home, End, PgUp, PgDn, Insert and Delete as
+// character 0 with their scan code. Modifier keys alone, dead keys and
+// characters outside ASCII give none.
+std::optional<KeyStroke> domKeyDown(std::string_view key, std::string_view code, int modifiers);
+
+// DOM pointer events, positions as fractions (0..1) across the picture.
+// A mouse or pen reports its buttons as the DOM does (1 left, 2 right,
+// 4 middle, the mouse driver's bits too). Touch: the first finger down on an
+// untouched screen is the pen and acts as the left button; a further finger
+// going down while one is on the screen presses the right button until the
+// last such finger lifts, so a tap with a second finger steps Easy Draw's
+// colour as a right click does.
+class BrowserPointer {
+ public:
+  enum Kind { Down, Move, Up, Cancel };
+  void handle(Kind kind, int pointerId, bool touch, double fx, double fy, int buttons,
+              int framebufferW, int framebufferH);
+
+ private:
+  bool toFramebuffer(double fx, double fy, int fbW, int fbH, int *x, int *y) const;
+  void tell(int x, int y, bool moved);  // the mouse is at (x, y) with the buttons held now
+  void tellButtons();                   // the buttons held now, where the pointer is
+
+  int mouseButtons_ = 0;
+  int touchButtons_ = 0;
+  bool havePen_ = false;
+  int pen_ = 0;
+  std::vector<int> others_;      // fingers down besides the pen (the right button)
+  int lastX_ = -1, lastY_ = -1;  // the last position told
+};
+
+}  // namespace platform

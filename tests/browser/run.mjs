@@ -1,0 +1,311 @@
+#!/usr/bin/env node
+// Plays the browser build of Happy Owl in the system's Chromium (driven by
+// playwright-core, which downloads no browser of its own), from a static
+// server on 127.0.0.1, and checks what a child and a parent would see and
+// hear. Pictures are judged against the headless host: the same program with
+// the same --seed and the same keys, stopped at the same key prompt, must
+// show the same pixels.
+//
+//   node tests/browser/run.mjs --site DIR --happyowl PATH [--only NAME]
+//
+// Ends with status 77 (CTest's "skipped") when Chromium, playwright-core or
+// the built site is missing, so the desktop tests run alone without them.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { activityRounds } from './activities.mjs';
+
+const SKIP = 77;
+const here = path.dirname(fileURLToPath(import.meta.url));
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(name);
+  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+const site = path.resolve(option('--site', path.join(here, '../../build-web/site')));
+const happyowl = option('--happyowl', '');
+const only = option('--only', '');
+const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+
+function skip(why) {
+  console.log(`SKIPPED: ${why}`);
+  process.exit(SKIP);
+}
+if (!fs.existsSync(chromiumPath)) skip(`no Chromium at ${chromiumPath} (apt-get install chromium)`);
+if (!fs.existsSync(path.join(site, 'index.html')) || !fs.existsSync(path.join(site, 'happyowl.wasm')))
+  skip(`no browser build in ${site} (see "Play in a browser" in the README)`);
+if (!happyowl || !fs.existsSync(happyowl)) skip('no native happyowl to compare with (--happyowl PATH)');
+let chromium;
+try {
+  ({ chromium } = await import('playwright-core'));
+} catch {
+  skip('playwright-core is not installed (cd tests/browser && npm ci)');
+}
+
+// --- the static server ------------------------------------------------------------
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream' };
+const missing = [];
+const server = http.createServer((req, res) => {
+  const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+  const file = path.join(site, path.normalize(name === '/' ? '/index.html' : name));
+  if (!file.startsWith(site + path.sep)) { res.writeHead(403); res.end(); return; }
+  fs.readFile(file, (err, data) => {
+    if (err) { missing.push(name); res.writeHead(404); res.end(); return; }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    res.end(data);
+  });
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+// Chromium as root in a closed network: no sandbox, no GPU, none of the
+// connections a browser makes by itself.
+const browser = await chromium.launch({
+  executablePath: chromiumPath,
+  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+         '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+});
+
+// --- helpers for the tests ----------------------------------------------------------
+
+// A new tab on the page, watched for anything the browser logs as an error.
+async function openPage(query = '') {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const page = await context.newPage();
+  page.problems = [];
+  page.on('console', (m) => { if (m.type() === 'error') page.problems.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
+  page.on('requestfailed', (r) => page.problems.push(`request failed: ${r.url()}`));
+  page.on('response', (r) => { if (r.status() >= 400) page.problems.push(`HTTP ${r.status()}: ${r.url()}`); });
+  await page.goto(`${origin}/${query}`);
+  await page.waitForFunction(() => window.happyOwl && window.happyOwl.state === 'start');
+  return page;
+}
+
+// Starts the program with a key and waits for its first key prompt (the menu).
+async function startProgram(page) {
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.happyOwl.state === 'running');
+  await waitPrompt(page);
+}
+
+// Waits until the program waits at a key prompt (the screen then is shown).
+async function waitPrompt(page, timeout = 60000) {
+  await page.waitForFunction(() => window.happyOwl.keyWait, null, { timeout, polling: 20 });
+}
+
+// Types keys one at a time, each at the program's next key prompt. A key is
+// a Playwright key name ('a', 'Escape', 'F1', 'Control+y').
+async function typeAtPrompts(page, keys) {
+  for (const key of keys) {
+    await waitPrompt(page);
+    await page.keyboard.press(key);
+    await page.waitForFunction(() => !window.happyOwl.keyWait, null, { polling: 5 });
+  }
+  await waitPrompt(page);
+}
+
+// The headless host's script name of a Playwright key.
+function scriptKey(key) {
+  const named = { Escape: 'esc', Enter: 'enter', Backspace: 'backspace', Tab: 'tab', ' ': 'space',
+                  ArrowUp: 'up', ArrowDown: 'down', ArrowLeft: 'left', ArrowRight: 'right' };
+  if (named[key]) return named[key];
+  if (/^F\d+$/.test(key)) return key.toLowerCase();
+  if (/^Control\+[a-z]$/.test(key)) return 'ctrl+' + key.slice(-1);
+  if (key === ';') return 'semicolon';
+  return key;
+}
+
+// The stored pixel values that the headless host shows after the same keys,
+// each typed long after the one before (so at the same prompts).
+function headlessPicture({ keys, seed, display = 'vga', mouse = [] }) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'owl-browser-'));
+  try {
+    const dump = path.join(dir, 'screen.pgm');
+    const script = keys.map((k) => `key ${scriptKey(k)}\nwait 20000`).concat(mouse).join('\n');
+    const input = path.join(dir, 'script.txt');
+    fs.writeFileSync(input, script + '\n');
+    execFileSync(happyowl, ['--headless', '--seed', String(seed), '--display', display, '--speed', '0',
+                            '--max-ms', '100000000', '--input', input, '--dump-indexed', dump],
+                 { stdio: ['ignore', 'ignore', 'inherit'] });
+    const bytes = fs.readFileSync(dump);
+    const header = bytes.toString('latin1', 0, 32).match(/^P5\s+(\d+)\s+(\d+)\s+255\s/);
+    return { width: +header[1], height: +header[2], pixels: bytes.subarray(header[0].length) };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// What the visible canvas shows, one colour a framebuffer pixel (read at
+// the centre of each pixel's whole-multiple block).
+async function canvasPicture(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const w = picture.width, h = picture.height;
+    const sx = canvas.width / w, sy = canvas.height / h;
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const colours = new Array(w * h);
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        const i = ((Math.floor(y * sy + sy / 2) * canvas.width) + Math.floor(x * sx + sx / 2)) * 4;
+        colours[y * w + x] = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+      }
+    }
+    return { width: w, height: h, colours };
+  });
+}
+
+// The canvas against the stored values: same size, and each stored value
+// shown in one colour throughout (a display's palette may show several
+// values alike, but never one value in two colours), with at least as many
+// colours as the picture has distinct looks. Pixels inside `ignore`
+// ({x, y, w, h}: the mouse pointer, drawn over the picture) are left out.
+function samePicture(shown, stored, ignore) {
+  if (shown.width !== stored.width || shown.height !== stored.height)
+    return `canvas picture ${shown.width}x${shown.height}, headless ${stored.width}x${stored.height}`;
+  const votes = new Map();
+  const skipped = (i) => ignore && (i % shown.width) >= ignore.x && (i % shown.width) < ignore.x + ignore.w &&
+                         Math.floor(i / shown.width) >= ignore.y && Math.floor(i / shown.width) < ignore.y + ignore.h;
+  for (let i = 0; i < shown.colours.length; i++) {
+    if (skipped(i)) continue;
+    const key = stored.pixels[i] * 0x1000000 + shown.colours[i];
+    votes.set(key, (votes.get(key) || 0) + 1);
+  }
+  const colourOf = new Map();
+  for (const [key, n] of votes) {
+    const value = Math.floor(key / 0x1000000);
+    if (!colourOf.has(value) || votes.get(value * 0x1000000 + colourOf.get(value)) < n) colourOf.set(value, key % 0x1000000);
+  }
+  let wrong = 0, first = -1;
+  for (let i = 0; i < shown.colours.length; i++) {
+    if (skipped(i) || shown.colours[i] === colourOf.get(stored.pixels[i])) continue;
+    if (first < 0) first = i;
+    wrong++;
+  }
+  if (wrong) return `${wrong} pixels differ, the first at (${first % shown.width}, ${Math.floor(first / shown.width)})`;
+  // Two stored values that differ only where the canvas agrees would hide a
+  // blank canvas: an all-black canvas must not pass for a picture.
+  const looks = new Set(shown.colours);
+  if (looks.size < Math.min(2, new Set(stored.pixels).size)) return 'the canvas shows one colour only';
+  return '';
+}
+
+async function expectSamePicture(page, run) {
+  const problem = samePicture(await canvasPicture(page), headlessPicture(run), run.ignore);
+  if (problem) {
+    await page.screenshot({ path: path.join(os.tmpdir(), `owl-browser-${run.name || 'failed'}.png`) });
+    throw new Error(`${run.name || 'picture'}: ${problem}`);
+  }
+}
+
+function expectNoProblems(page) {
+  if (page.problems.length) throw new Error(page.problems.join('\n'));
+}
+
+// CPU seconds used so far by Chromium and every process it started (every
+// process below this one: the headless runs are over by then).
+function chromiumCpuSeconds() {
+  const stats = new Map();  // pid -> { ppid, seconds }
+  for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'latin1');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      stats.set(+pid, { ppid: +fields[1], seconds: (+fields[11] + +fields[12]) / 100 });  // USER_HZ
+    } catch { /* gone */ }
+  }
+  let total = 0;
+  for (const [pid, s] of stats) {
+    if (pid === process.pid) continue;
+    for (let p = s.ppid; p > 1 && stats.has(p); p = stats.get(p).ppid) {
+      if (p === process.pid) { total += s.seconds; break; }
+    }
+  }
+  return total;
+}
+
+// --- the tests -----------------------------------------------------------------------
+
+const tests = [];
+function test(name, body) { tests.push({ name, body }); }
+const helpers = { openPage, startProgram, waitPrompt, typeAtPrompts, expectSamePicture, expectNoProblems,
+                  headlessPicture, canvasPicture, samePicture };
+
+test('starts on a key with the welcome heard, and shows the menu', async () => {
+  const page = await openPage('?seed=7');
+  if (await page.evaluate(() => window.happyOwl.frames) !== 0) throw new Error('the program ran before the start key');
+  await startProgram(page);
+  await expectSamePicture(page, { name: 'menu', keys: [], seed: 7 });
+  // The welcome clip went through the audio graph, and it was not silence.
+  await page.waitForFunction(() => window.happyOwl.audio.played > 16572 && window.happyOwl.audio.peak > 0.05,
+                             null, { timeout: 10000 });
+  const clip = await page.evaluate(() => window.happyOwl.events.find((e) => e.ev === 'clip'));
+  if (!clip || clip.name !== 'TTWELCOME') throw new Error(`no welcome clip: ${JSON.stringify(clip)}`);
+  expectNoProblems(page);
+  await page.context().close();
+});
+
+test('Esc then Y shows the goodbye screen, and play again starts anew', async () => {
+  const page = await openPage('?seed=3');
+  await startProgram(page);
+  await typeAtPrompts(page, ['Escape']);
+  await page.keyboard.press('y');
+  await page.waitForFunction(() => window.happyOwl.state === 'goodbye');
+  if (await page.evaluate(() => window.happyOwl.status) !== 0) throw new Error('exit status not 0');
+  if (!await page.isVisible('text=Play again')) throw new Error('no play again button');
+  await page.click('text=Play again');
+  await page.waitForFunction(() => window.happyOwl.state === 'running');
+  await waitPrompt(page);
+  await expectSamePicture(page, { name: 'menu-again', keys: [], seed: 3 });
+  expectNoProblems(page);
+  await page.context().close();
+});
+
+test('idles at the menu on almost no CPU', async () => {
+  const page = await openPage('?seed=1');
+  await startProgram(page);
+  await page.waitForTimeout(1500);  // the welcome's sound has ended and the audio rests
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const taskSeconds = async () => (await cdp.send('Performance.getMetrics')).metrics
+    .find((m) => m.name === 'TaskDuration').value;
+  const t0 = await taskSeconds(), c0 = chromiumCpuSeconds(), w0 = Date.now();
+  await page.waitForTimeout(10000);
+  const tab = (await taskSeconds() - t0) / ((Date.now() - w0) / 1000);
+  const all = (chromiumCpuSeconds() - c0) / ((Date.now() - w0) / 1000);
+  console.log(`  idle at the menu: the tab's main thread ${(tab * 100).toFixed(2)} % of a core, ` +
+              `all of Chromium ${(all * 100).toFixed(2)} %`);
+  if (tab > 0.01) throw new Error(`the tab used ${(tab * 100).toFixed(2)} % of a core at the menu`);
+  if (all > 0.05) throw new Error(`Chromium used ${(all * 100).toFixed(2)} % of a core at the menu`);
+  expectNoProblems(page);
+  await page.context().close();
+});
+
+for (const round of activityRounds) test(round.name, () => round.run(helpers));
+
+// --- run them ---------------------------------------------------------------------
+
+let failed = 0;
+for (const t of tests) {
+  if (only && !t.name.includes(only)) continue;
+  const started = Date.now();
+  try {
+    await t.body();
+    console.log(`ok - ${t.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (e) {
+    failed++;
+    console.log(`not ok - ${t.name}\n  ${String(e.stack || e).split('\n').join('\n  ')}`);
+  }
+}
+if (missing.length) {
+  failed++;
+  console.log(`not ok - the page asked for files that are not there: ${missing.join(', ')}`);
+}
+await browser.close();
+server.close();
+process.exit(failed ? 1 : 0);
