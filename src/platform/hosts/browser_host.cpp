@@ -33,18 +33,21 @@ namespace platform {
 
 namespace {
 
-// Sleeps until the page's wake-up (a key, a pointer event, a resize) or ms
+// The page's side of the host, in JavaScript. (Kept as written: the C++
+// formatter would split JavaScript operators such as =>.)
+// clang-format off
+
+// Sleeps until the page's wake-up (a key, a pointer event) or ms
 // milliseconds, whichever comes first; ms < 0: until the wake-up only.
 EM_ASYNC_JS(void, jsSleep, (double ms), {
-  await new Promise((resolve) = > {
-    let timer = 0;
-    const done = () = > {
+  await new Promise(function(resolve) {
+    var timer = 0;
+    Module.owlWake = function() {
       if (timer) clearTimeout(timer);
       Module.owlWake = null;
       resolve();
     };
-    Module.owlWake = done;
-    if (ms >= 0) timer = setTimeout(done, ms);
+    if (ms >= 0) timer = setTimeout(Module.owlWake, ms);
   });
 });
 
@@ -54,21 +57,29 @@ EM_JS(void, jsWake, (), {
 });
 
 // Shows w x h pixels of RGBA on the canvas.
-EM_JS(void, jsPresent, (const uint8_t *rgba, int w, int h),
-      { Module.owlPresent(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h); });
+EM_JS(void, jsPresent, (const uint8_t *rgba, int w, int h), {
+  Module.owlPresent(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h);
+});
 
-// Whether the page waits at a key prompt of the program (for its tests).
+// Whether the program waits at a key prompt (for the page's tests).
 EM_JS(void, jsKeyWait, (int waiting), {
   if (Module.owlKeyWait) Module.owlKeyWait(!!waiting);
 });
 
-// Audio: the rate of the page's audio sink (0: none), samples to it, what it
-// still has to play, and rest / wake of the sink.
-EM_JS(int, jsAudioRate, (), { return Module.owlAudioRate ? Module.owlAudioRate() : 0; });
-EM_JS(void, jsAudioPost, (const int16_t *pcm, int count),
-      { Module.owlAudioPost(HEAP16.subarray(pcm >> 1, (pcm >> 1) + count)); });
-EM_JS(double, jsAudioQueuedUs, (), { return Module.owlAudioQueuedUs(); });
-EM_JS(void, jsAudioRest, (int rest), { Module.owlAudioRest(!!rest); });
+// Audio: the rate of the page's audio sink (0: none), samples to it, how
+// long it still has to play what it was given, and rest or wake of the sink.
+EM_JS(int, jsAudioRate, (), {
+  return Module.owlAudioRate ? Module.owlAudioRate() : 0;
+});
+EM_JS(void, jsAudioPost, (const int16_t *pcm, int count), {
+  Module.owlAudioPost(HEAP16.subarray(pcm >> 1, (pcm >> 1) + count));
+});
+EM_JS(double, jsAudioQueuedUs, (), {
+  return Module.owlAudioQueuedUs();
+});
+EM_JS(void, jsAudioRest, (int rest), {
+  Module.owlAudioRest(!!rest);
+});
 
 EM_JS(void, jsToggleFullScreen, (), {
   if (Module.owlToggleFullScreen) Module.owlToggleFullScreen();
@@ -77,6 +88,8 @@ EM_JS(void, jsToggleFullScreen, (), {
 EM_JS(void, jsLogEvent, (double t, const char *ev, const char *fields), {
   if (Module.owlEvent) Module.owlEvent(t, UTF8ToString(ev), UTF8ToString(fields));
 });
+
+// clang-format on
 
 // A present at most once a display frame.
 constexpr int64_t kFrameUs = 1000000 / 60;

@@ -1,0 +1,83 @@
+#!/usr/bin/env node
+// Measures the browser build in the system's Chromium: the bytes a visit
+// transfers (as served, and gzip-compressed as most web hosts send them),
+// the time from the page's start to its start screen, from the start key to
+// the first picture and to the menu's key prompt (each the median of
+// fresh, uncached visits), and the tab's CPU while idle at the menu.
+//
+//   node bench/web-probe.mjs [--site build-web/site] [--runs 5]
+//
+// Needs Chromium and tests/browser's npm packages (npm ci there).
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const option = (name, fallback) => {
+  const i = process.argv.indexOf(name);
+  return i > 0 ? process.argv[i + 1] : fallback;
+};
+const site = path.resolve(option('--site', path.join(here, '../build-web/site')));
+const runs = +option('--runs', 5);
+const require = createRequire(path.join(here, '../tests/browser/package.json'));
+const { chromium } = require('playwright-core');
+
+let served = 0, servedGzip = 0;
+const server = http.createServer((req, res) => {
+  const name = new URL(req.url, 'http://localhost').pathname;
+  const file = path.join(site, path.normalize(name === '/' ? '/index.html' : name));
+  fs.readFile(file, (err, data) => {
+    if (err) { res.writeHead(404); res.end(); return; }
+    served += data.length;
+    servedGzip += zlib.gzipSync(data, { level: 6 }).length;
+    const type = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' }[path.extname(file)];
+    res.writeHead(200, { 'Content-Type': type || 'application/octet-stream', 'Cache-Control': 'no-store' });
+    res.end(data);
+  });
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+         '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+});
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const rows = { startScreen: [], firstPicture: [], firstPrompt: [] };
+let bytes = 0, bytesGzip = 0, idle = 0;
+for (let r = 0; r < runs; r++) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const page = await context.newPage();
+  served = servedGzip = 0;
+  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.waitForFunction(() => window.happyOwl.state === 'start');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.happyOwl.keyWait, null, { polling: 10 });
+  const t = await page.evaluate(() => window.happyOwl.times);
+  rows.startScreen.push(t.startScreen);
+  rows.firstPicture.push(t.firstPicture - t.gesture);
+  rows.firstPrompt.push(t.firstPrompt - t.gesture);
+  bytes = served;
+  bytesGzip = servedGzip;
+  if (r === 0) {
+    await page.waitForTimeout(1500);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+    const t0 = await task();
+    await page.waitForTimeout(10000);
+    idle = (await task() - t0) / 10;
+  }
+  await context.close();
+}
+console.log(`site ${site}`);
+console.log(`transferred: ${(bytes / 1024).toFixed(0)} KiB as served, ${(bytesGzip / 1024).toFixed(0)} KiB gzip-compressed`);
+console.log(`page start to start screen: ${median(rows.startScreen).toFixed(0)} ms (median of ${runs})`);
+console.log(`start key to first picture: ${median(rows.firstPicture).toFixed(0)} ms`);
+console.log(`start key to the menu's key prompt: ${median(rows.firstPrompt).toFixed(0)} ms (the welcome clip plays first)`);
+console.log(`idle at the menu: the tab's main thread ${(idle * 100).toFixed(2)} % of a core`);
+await browser.close();
+server.close();
