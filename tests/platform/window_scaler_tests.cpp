@@ -136,4 +136,46 @@ TEST(SharpScale, MixesColoursByShare) {
   EXPECT_EQ(platform::mixColours(0x00123456u, 0x00123456u, 100), 0xFF123456u);
 }
 
+// Presenting only what changed: after a change to a rectangle of the source,
+// scaling just the part it covers over the old picture gives exactly the
+// whole new picture (so blends at the part's edges are taken with them), and
+// the part is no larger than it needs to be.
+TEST(SharpScale, ScalingTheCoveredPartGivesTheWholeNewPicture) {
+  struct Change {
+    int x0, y0, x1, y1;
+  };
+  for (auto [dstW, dstH] : {std::pair{1280, 960}, {900, 500}, {667, 500}}) {
+    for (const Change c : {Change{0, 0, 1, 1},
+                           {639, 349, 640, 350},
+                           {100, 40, 101, 41},
+                           {300, 100, 360, 180},
+                           {0, 0, 640, 350}}) {
+      SCOPED_TRACE(std::to_string(dstW) + "x" + std::to_string(dstH) + " change at " +
+                   std::to_string(c.x0) + "," + std::to_string(c.y0));
+      const int srcW = 640, srcH = 350;
+      std::vector<uint32_t> src(size_t(srcW) * srcH);
+      for (size_t i = 0; i < src.size(); ++i) src[i] = uint32_t(i * 2654435761u) & 0xFFFFFFu;
+      platform::SharpScaler scaler;
+      std::vector<uint32_t> picture(size_t(dstW) * dstH), whole(picture.size());
+      scaler.scale(src.data(), srcW, srcH, picture.data(), dstW, dstH, size_t(dstW));
+      for (int y = c.y0; y < c.y1; ++y)
+        for (int x = c.x0; x < c.x1; ++x) src[size_t(y) * srcW + size_t(x)] ^= 0xFFFFFFu;
+      scaler.scale(src.data(), srcW, srcH, whole.data(), dstW, dstH, size_t(dstW));
+
+      const PictureRect part = scaler.covered(srcW, srcH, dstW, dstH, c.x0, c.y0, c.x1, c.y1);
+      ASSERT_GT(part.w, 0);
+      ASSERT_GT(part.h, 0);
+      scaler.scalePart(src.data(), srcW, srcH, dstW, dstH, part,
+                       picture.data() + size_t(part.y) * dstW + size_t(part.x), size_t(dstW));
+      ASSERT_EQ(picture, whole);
+      // At most the change's share of the picture plus a blended pixel each side.
+      EXPECT_LE(part.w, (c.x1 - c.x0) * dstW / srcW + 3);
+      EXPECT_LE(part.h, (c.y1 - c.y0) * dstH / srcH + 3);
+    }
+  }
+  platform::SharpScaler scaler;
+  const PictureRect none = scaler.covered(640, 350, 1280, 960, 5, 5, 5, 9);
+  EXPECT_EQ(none.w * none.h, 0);
+}
+
 }  // namespace

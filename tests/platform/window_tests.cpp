@@ -17,8 +17,11 @@
 #include "platform/hosts/audio_clock.h"
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/window_keys.h"
+#include "platform/hosts/window_mouse.h"
 #include "platform/hosts/window_picture.h"
+#include "platform/hosts/window_scaler.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "support/scratch.h"
 
 namespace {
@@ -204,7 +207,7 @@ class WindowHost : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);  // so the window's pixels can be read back
+    chooseDrawing();
     platform::typeAhead().clear();
     options.window = true;
     std::string error;
@@ -228,6 +231,13 @@ class WindowHost : public ::testing::Test {
     platform::typeAhead().clear();
     fb->width = fb->height = 0;
     fb->pixels.clear();
+  }
+
+  // Through a renderer: SDL's software one, so the window's pixels can be
+  // read back.
+  virtual void chooseDrawing() {
+    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    setenv("SDL_RENDER_DRIVER", "software", 1);
   }
 
   static void pushKey(SDL_Keycode sym, uint16_t mod, const char *text) {
@@ -290,34 +300,67 @@ TEST_F(WindowHost, KeysReachTheTypeAheadBufferAndWakeAKeyWait) {
   EXPECT_EQ(keys.pop().ascii, 3);
 }
 
-// The pixel the window shows at (x, y), as 0xRRGGBB.
-uint32_t windowPixel(int x, int y) {
+// Straight into the window's surface, as where there is no GPU.
+class WindowHostOnSurface : public WindowHost {
+ protected:
+  void chooseDrawing() override {
+    unsetenv("SDL_RENDER_DRIVER");
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  }
+  void TearDown() override {
+    WindowHost::TearDown();
+    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+  }
+};
+
+SDL_Window *theWindow() {
   SDL_Window *window = SDL_GetKeyboardFocus();
   for (Uint32 id = 1; !window && id < 16; ++id) window = SDL_GetWindowFromID(id);
-  SDL_Renderer *renderer = window ? SDL_GetRenderer(window) : nullptr;
-  if (!renderer) return 0xDEADBEEF;
-  const SDL_Rect r{x, y, 1, 1};
-  uint32_t pixel = 0;
-  if (SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0)
+  return window;
+}
+
+// The pixel the window shows at (x, y), as 0xRRGGBB.
+uint32_t windowPixel(int x, int y) {
+  SDL_Window *window = theWindow();
+  if (!window) return 0xDEADBEEF;
+  if (SDL_Renderer *renderer = SDL_GetRenderer(window)) {
+    const SDL_Rect r{x, y, 1, 1};
+    uint32_t pixel = 0;
+    if (SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0)
+      return 0xDEADBEEF;
+    return pixel & 0xFFFFFF;
+  }
+  SDL_Surface *s = SDL_GetWindowSurface(window);
+  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h || s->format->BytesPerPixel != 4)
     return 0xDEADBEEF;
-  return pixel & 0xFFFFFF;
+  const uint32_t v = *reinterpret_cast<const uint32_t *>(static_cast<const uint8_t *>(s->pixels) +
+                                                         size_t(y) * s->pitch + size_t(x) * 4);
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetRGB(v, s->format, &r, &g, &b);
+  return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
 }
 
 // The framebuffer's colour indices are shown in their palette colours (index 0
 // as the background colour) on the largest 4:3 picture the window holds,
 // centred between black bars; a change is on the screen after the next wait.
-TEST_F(WindowHost, ShowsTheScreenAsAFourByThreePictureBetweenBlackBars) {
+void showsTheScreenAsAFourByThreePictureBetweenBlackBars(platform::Host *host,
+                                                         platform::Framebuffer *fb) {
   fb->bkcolor = 1;  // index 0 shows blue
   for (int y = 0; y < 175; ++y)
     for (int x = 0; x < 320; ++x) fb->pixels[size_t(y) * 640 + x] = 4;  // red top-left quarter
   ++fb->generation;
-  SDL_Window *window = SDL_GetWindowFromID(1);
+  SDL_Window *window = theWindow();
   for (auto [w, h] : {std::pair{1000, 500}, std::pair{600, 900}}) {
     SCOPED_TRACE(w);
     SDL_SetWindowSize(window, w, h);
     host->waitUntil(host->nowUs() + 60000, false);
     int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(SDL_GetRenderer(window), &outW, &outH);
+    if (SDL_Renderer *renderer = SDL_GetRenderer(window)) {
+      SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    } else if (SDL_Surface *surface = SDL_GetWindowSurface(window)) {
+      outW = surface->w;
+      outH = surface->h;
+    }
     ASSERT_EQ(std::make_pair(outW, outH), std::make_pair(w, h));
     // 1000x500 holds a 667x500 picture from x = 166; 600x900 a 600x450 one from y = 225.
     const int px = w == 1000 ? 166 : 0, py = w == 1000 ? 0 : 225, pw = w == 1000 ? 667 : 600,
@@ -340,6 +383,92 @@ TEST_F(WindowHost, ShowsTheScreenAsAFourByThreePictureBetweenBlackBars) {
   host->waitUntil(host->nowUs() + 40000, false);
   EXPECT_EQ(windowPixel(450, 600), 0x00AA00u);
   EXPECT_EQ(windowPixel(150, 300), 0xAA0000u);
+}
+
+TEST_F(WindowHost, ShowsTheScreenAsAFourByThreePictureBetweenBlackBars) {
+  showsTheScreenAsAFourByThreePictureBetweenBlackBars(host.get(), fb);
+}
+
+TEST_F(WindowHostOnSurface, ShowsTheScreenAsAFourByThreePictureBetweenBlackBars) {
+  ASSERT_EQ(SDL_GetRenderer(theWindow()), nullptr) << "no renderer on this path";
+  showsTheScreenAsAFourByThreePictureBetweenBlackBars(host.get(), fb);
+}
+
+// The window shows exactly the whole screen scaled, however little changed
+// between presents: changes at the corners, one pixel, a palette change, the
+// pointer moving away from where it was (what it covered comes back) and
+// hidden. The window appears with its first picture.
+TEST_F(WindowHostOnSurface, EveryPresentLeavesTheWholePictureRight) {
+  SDL_Window *window = theWindow();
+  EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) << "hidden until its picture";
+  SDL_SetWindowSize(window, 900, 500);
+  for (size_t i = 0; i < fb->pixels.size(); ++i)
+    fb->pixels[i] = uint8_t((i * 2654435761u) >> 13) & 15;
+  ++fb->generation;
+  auto present = [&] { host->waitUntil(host->nowUs() + 40000, false); };
+  auto check = [&](const char *after) {
+    SCOPED_TRACE(after);
+    SDL_Surface *s = SDL_GetWindowSurface(window);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(std::make_pair(s->w, s->h), std::make_pair(900, 500));
+    const platform::PictureRect r = platform::pictureRect(s->w, s->h);
+    std::vector<uint32_t> colours(fb->pixels.size()), want(size_t(r.w) * r.h);
+    for (size_t i = 0; i < colours.size(); ++i)
+      colours[i] = platform::displayedRgb(*fb, fb->pixels[i]);
+    platform::SharpScaler().scale(colours.data(), 640, 350, want.data(), r.w, r.h, size_t(r.w));
+    const auto &mouse = platform::mouseDriver();
+    int wrong = 0;
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x) {
+        const bool inPicture = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+        uint32_t expected =
+            inPicture ? want[size_t(y - r.y) * r.w + size_t(x - r.x)] & 0xFFFFFF : 0;
+        if (mouse.pointerVisible()) {
+          // The pointer's own pixels are checked apart.
+          const int fx = (x - r.x) * 640 / r.w, fy = (y - r.y) * 350 / r.h;
+          if (fx >= mouse.x() - 1 && fx <= mouse.x() + platform::kPointerW && fy >= mouse.y() - 1 &&
+              fy <= mouse.y() + platform::kPointerH)
+            continue;
+        }
+        if (windowPixel(x, y) != expected && ++wrong <= 3)
+          ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << windowPixel(x, y)
+                        << " not " << expected;
+      }
+    EXPECT_EQ(wrong, 0);
+  };
+  present();
+  EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) << "shown with its picture";
+  check("the first picture");
+  fb->pixels[0] ^= 1;
+  fb->pixels[fb->pixels.size() - 1] ^= 2;
+  ++fb->generation;
+  present();
+  check("the corners");
+  fb->pixels[size_t(200) * 640 + 333] ^= 4;
+  ++fb->generation;
+  present();
+  check("one pixel");
+  fb->bkcolor = 4;
+  ++fb->generation;
+  present();
+  check("the background colour");
+
+  auto &mouse = platform::mouseDriver();
+  mouse.setPresent(true);
+  mouse.reset();
+  mouse.show();
+  mouse.update(100, 100, 0, true);
+  present();
+  check("the pointer shown");
+  EXPECT_EQ(windowPixel(platform::pictureRect(900, 500).x + 101 * 667 / 640 + 1, 110 * 500 / 350),
+            0xFFFFFFu)
+      << "the pointer's white inside";
+  mouse.update(400, 300, 0, true);
+  present();
+  check("the pointer moved");
+  mouse.hide();
+  present();
+  check("the pointer hidden");
 }
 
 TEST_F(WindowHost, WaitLastsUntilItsDeadline) {

@@ -3,6 +3,11 @@
 // program waits for goes through waitUntil, which pumps events, presents the
 // screen when it changed (at most once a display frame) and otherwise sleeps
 // in SDL's event wait, so a program waiting for a key uses no CPU.
+//
+// Two ways to the screen: with a GPU, a renderer that copies a texture of
+// the scaled picture; without one, the picture scaled straight into the
+// window's own surface, only where the screen changed, and no OpenGL loaded.
+// The window is shown by the first present, with its picture already in it.
 #include <SDL.h>
 
 #include <algorithm>
@@ -13,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,6 +121,12 @@ class WindowHost final : public Host {
  public:
   explicit WindowHost(const Options &options)
       : options_(options), start_(std::chrono::steady_clock::now()) {
+    // SDL's X11 video opens the X input method, which reads and parses the
+    // locale's whole compose table (thousands of lines: about 7 ms, most of
+    // the video start, before the first picture). The program takes plain
+    // keys only, and what a compose sequence or a dead key makes is not one
+    // of them, so an empty table does as well; a table the user names is kept.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     // Failing here is no failure: openScreen then reports that no display
     // can be shown. Audio is opened at the first sound (ensureAudio).
     SDL_Init(SDL_INIT_EVENTS);
@@ -226,20 +238,23 @@ class WindowHost final : public Host {
     }
     // Full screen is asked for after the first picture is shown: on X11 SDL
     // then waits up to 100 ms for a window manager to answer, which would
-    // otherwise keep the first picture back.
-    const Uint32 flags =
-        SDL_WINDOW_ALLOW_HIGHDPI | (fullScreen ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE);
+    // otherwise keep the first picture back. The window stays hidden until
+    // then, so that it appears with its picture rather than blank.
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (fullScreen ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE);
     fullScreenPending_ = fullScreen;
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
       screenProblem_ = std::string("SDL could not create a window: ") + SDL_GetError();
       return false;
     }
-    // The GPU's renderer where there is one (or the one asked for by name);
-    // where drawing would happen on the CPU anyway, SDL's software renderer
-    // into the window's own surface, with no OpenGL loaded at all.
+    // The GPU's renderer where there is one (or where a renderer is asked
+    // for by name); where drawing would happen on the CPU anyway (or where
+    // the window surface is asked for), the window's own surface, with no
+    // OpenGL loaded at all.
     const bool rendererAsked = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-    if (rendererAsked || !noGpuDevice()) {
+    const bool surfaceAsked = !SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_TRUE);
+    if (rendererAsked || (!surfaceAsked && !noGpuDevice())) {
       renderer_ = SDL_CreateRenderer(window_, -1, 0);
       if (renderer_ && !rendererAsked && drawsInSoftware(renderer_)) {
         // The window was made for OpenGL; a new one is drawn without it.
@@ -253,28 +268,33 @@ class WindowHost final : public Host {
           return false;
         }
       }
+      if (!renderer_ && rendererAsked) {
+        screenProblem_ = std::string("SDL could not draw into the window: ") + SDL_GetError();
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+      }
     }
     if (!renderer_) {
+      // Made now, while the window is hidden, so that the first present
+      // only scales and shows.
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      if (!SDL_GetWindowSurface(window_)) {
+        screenProblem_ = std::string("SDL could not draw into the window: ") + SDL_GetError();
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+      }
     }
-    if (!renderer_) {
-      screenProblem_ = std::string("SDL could not draw into the window: ") + SDL_GetError();
-      SDL_DestroyWindow(window_);
-      window_ = nullptr;
-      return false;
-    }
-    if (fullScreen) {
-      // A child's key-mashing must not switch away from the program.
-      SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
-      SDL_ShowCursor(SDL_DISABLE);
-    }
+    if (fullScreen) SDL_ShowCursor(SDL_DISABLE);
     SDL_DisplayMode mode;
     frameUs_ = 1000000 / 60;
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
       frameUs_ = 1000000 / mode.refresh_rate;
     SDL_StartTextInput();
     exposed_ = true;
+    shown_ = false;
+    surfaceStale_ = true;
     lastPresentUs_ = INT64_MIN / 2;
     return true;
   }
@@ -287,6 +307,9 @@ class WindowHost final : public Host {
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
+    shownSurface_ = nullptr;
+    shownPixels_.clear();
+    shownPointerAt_.reset();
     if (!options_.window) SDL_ShowCursor(SDL_ENABLE);
   }
 
@@ -418,9 +441,13 @@ class WindowHost final : public Host {
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
+              exposed_ = true;
+              break;
             case SDL_WINDOWEVENT_RESIZED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+              // SDL makes the window's surface again at the new size.
               exposed_ = true;
+              surfaceStale_ = true;
               break;
             default:
               break;
@@ -449,7 +476,7 @@ class WindowHost final : public Host {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
-          if (renderer_) mouse_.handle(e, view());
+          if (window_) mouse_.handle(e, view());
           break;
         default:
           break;
@@ -458,14 +485,19 @@ class WindowHost final : public Host {
   }
 
   bool presentWanted() const {
-    return renderer_ && (exposed_ || screen().generation != shownGeneration_ ||
-                         mouseDriver().pointerGeneration() != shownPointer_);
+    return window_ && (exposed_ || screen().generation != shownGeneration_ ||
+                       mouseDriver().pointerGeneration() != shownPointer_);
   }
 
-  // Where the picture is: the largest 4:3 rectangle of the renderer's output.
+  // Where the picture is: the largest 4:3 rectangle of the output.
   WindowView view() const {
     WindowView v;
-    SDL_GetRendererOutputSize(renderer_, &v.outW, &v.outH);
+    if (renderer_) {
+      SDL_GetRendererOutputSize(renderer_, &v.outW, &v.outH);
+    } else if (SDL_Surface *s = SDL_GetWindowSurface(window_)) {
+      v.outW = s->w;
+      v.outH = s->h;
+    }
     SDL_GetWindowSize(window_, &v.winW, &v.winH);
     v.picture = pictureRect(v.outW, v.outH);
     v.fbW = screen().width;
@@ -475,9 +507,40 @@ class WindowHost final : public Host {
 
   void present() {
     const Framebuffer &fb = screen();
+    const bool hasPicture =
+        fb.width > 0 && fb.height > 0 && fb.pixels.size() >= size_t(fb.width) * fb.height;
+    if (renderer_)
+      presentThroughRenderer(fb, hasPicture);
+    else
+      presentIntoSurface(fb, hasPicture);
+    // In a window the system's cursor stands in for the pointer while the
+    // program shows none.
+    const bool systemCursor = options_.window && !mouseDriver().pointerVisible();
+    if (SDL_ShowCursor(SDL_QUERY) != (systemCursor ? SDL_ENABLE : SDL_DISABLE))
+      SDL_ShowCursor(systemCursor ? SDL_ENABLE : SDL_DISABLE);
+    shownPointer_ = mouseDriver().pointerGeneration();
+    shownGeneration_ = fb.generation;
+    exposed_ = false;
+    if (fullScreenPending_) {
+      fullScreenPending_ = false;
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      // A child's key-mashing must not switch away from the program.
+      SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+    }
+    lastPresentUs_ = nowUs();
+  }
+
+  // Shows the window the first time, just before its first picture goes out.
+  void showWindow() {
+    if (shown_) return;
+    shown_ = true;
+    SDL_ShowWindow(window_);
+  }
+
+  void presentThroughRenderer(const Framebuffer &fb, bool hasPicture) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (fb.width > 0 && fb.height > 0 && fb.pixels.size() >= size_t(fb.width) * fb.height) {
+    if (hasPicture) {
       const WindowView v = view();
       if (updateTexture(fb, v.picture)) {
         const SDL_Rect dst{v.picture.x, v.picture.y, v.picture.w, v.picture.h};
@@ -486,20 +549,142 @@ class WindowHost final : public Host {
         if (mouse.pointerVisible()) drawPointer(renderer_, v, mouse.x(), mouse.y());
       }
     }
-    // In a window the system's cursor stands in for the pointer while the
-    // program shows none.
-    const bool systemCursor = options_.window && !mouseDriver().pointerVisible();
-    if (SDL_ShowCursor(SDL_QUERY) != (systemCursor ? SDL_ENABLE : SDL_DISABLE))
-      SDL_ShowCursor(systemCursor ? SDL_ENABLE : SDL_DISABLE);
-    shownPointer_ = mouseDriver().pointerGeneration();
+    showWindow();
     SDL_RenderPresent(renderer_);
-    shownGeneration_ = fb.generation;
-    exposed_ = false;
-    if (fullScreenPending_) {
-      fullScreenPending_ = false;
-      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
+  // Scales the framebuffer straight into the window's surface: all of it
+  // when the surface is new or the colours changed, otherwise only the part
+  // that changed since the last present (with the pointer's old and new
+  // places), and sends only that part to the screen.
+  void presentIntoSurface(const Framebuffer &fb, bool hasPicture) {
+    SDL_Surface *surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    if (surface != shownSurface_ || surface->w != shownSurfaceW_ || surface->h != shownSurfaceH_) {
+      surfaceStale_ = true;
+      shownSurface_ = surface;
+      shownSurfaceW_ = surface->w;
+      shownSurfaceH_ = surface->h;
     }
-    lastPresentUs_ = nowUs();
+    const WindowView v = view();
+    const PictureRect &r = v.picture;
+    const MouseDriver &mouse = mouseDriver();
+    const bool pointer = hasPicture && mouse.pointerVisible();
+
+    // Which framebuffer pixels to scale again: [x0, x1) x [y0, y1).
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+    auto include = [&](int ax, int ay, int bx, int by) {
+      x0 = std::min(x0, ax);
+      y0 = std::min(y0, ay);
+      x1 = std::max(x1, bx);
+      y1 = std::max(y1, by);
+    };
+    bool all = surfaceStale_ || !hasPicture;
+    if (hasPicture) {
+      uint32_t lut[256];
+      colourTable(fb, lut);
+      if (!std::equal(lut, lut + 256, shownLut_) || shownPixels_.size() != fb.pixels.size() ||
+          fb.width != shownFbW_) {
+        all = true;
+        std::copy(lut, lut + 256, shownLut_);
+      }
+      if (all) {
+        include(0, 0, fb.width, fb.height);
+      } else {
+        for (int y = 0; y < fb.height; ++y) {
+          const uint8_t *now = fb.pixels.data() + size_t(y) * fb.width;
+          const uint8_t *was = shownPixels_.data() + size_t(y) * fb.width;
+          if (std::equal(now, now + fb.width, was)) continue;
+          int a = 0, b = fb.width;
+          while (now[a] == was[a]) ++a;
+          while (now[b - 1] == was[b - 1]) --b;
+          include(a, y, b, y + 1);
+        }
+      }
+      if (shownPointerAt_) {
+        const auto [px, py] = *shownPointerAt_;
+        include(px, py, px + kPointerW, py + kPointerH);
+      }
+      if (pointer) include(mouse.x(), mouse.y(), mouse.x() + kPointerW, mouse.y() + kPointerH);
+    }
+
+    SDL_Rect sent{0, 0, surface->w, surface->h};
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (!hasPicture)
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    else if (all)
+      fillBars(surface, r);
+    if (hasPicture && x0 < x1 && y0 < y1) {
+      x0 = std::max(x0, 0);
+      y0 = std::max(y0, 0);
+      x1 = std::min(x1, fb.width);
+      y1 = std::min(y1, fb.height);
+      const PictureRect part = scaler_.covered(fb.width, fb.height, r.w, r.h, x0, y0, x1, y1);
+      if (part.w > 0 && part.h > 0) {
+        colourPixels_.resize(size_t(fb.width) * fb.height);
+        for (int y = y0; y < y1; ++y)
+          for (int x = x0; x < x1; ++x) {
+            const size_t i = size_t(y) * fb.width + size_t(x);
+            colourPixels_[i] = shownLut_[fb.pixels[i]];
+          }
+        scaleInto(surface, r, part);
+        if (!all) sent = SDL_Rect{r.x + part.x, r.y + part.y, part.w, part.h};
+      }
+      shownPixels_ = fb.pixels;
+      shownFbW_ = fb.width;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    shownPointerAt_.reset();
+    if (pointer) {
+      drawPointer(surface, v, mouse.x(), mouse.y());
+      shownPointerAt_ = std::pair{mouse.x(), mouse.y()};
+    }
+    surfaceStale_ = false;
+    showWindow();
+    if (exposed_ || all)
+      SDL_UpdateWindowSurface(window_);
+    else if (sent.w > 0 && sent.h > 0)
+      SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
+  }
+
+  // Blackens the surface around the picture r (the picture itself is
+  // scaled over whole, so it is not filled first).
+  static void fillBars(SDL_Surface *surface, const PictureRect &r) {
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const SDL_Rect bars[] = {{0, 0, surface->w, r.y},
+                             {0, r.y + r.h, surface->w, surface->h - r.y - r.h},
+                             {0, r.y, r.x, r.h},
+                             {r.x + r.w, r.y, surface->w - r.x - r.w, r.h}};
+    for (const SDL_Rect &bar : bars)
+      if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+  }
+
+  // The part of the picture r (in the surface at r.x, r.y) from colourPixels_.
+  // Straight into the surface where it holds 32-bit RGB; otherwise through a
+  // buffer that SDL converts into the surface's format.
+  void scaleInto(SDL_Surface *surface, const PictureRect &r, const PictureRect &part) {
+    const Framebuffer &fb = screen();
+    const Uint32 format = surface->format->format;
+    auto *base = static_cast<uint8_t *>(surface->pixels) + size_t(r.y + part.y) * surface->pitch;
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+      auto *out = reinterpret_cast<uint32_t *>(base) + (r.x + part.x);
+      scaler_.scalePart(colourPixels_.data(), fb.width, fb.height, r.w, r.h, part, out,
+                        size_t(surface->pitch) / 4);
+      return;
+    }
+    partPixels_.resize(size_t(part.w) * part.h);
+    scaler_.scalePart(colourPixels_.data(), fb.width, fb.height, r.w, r.h, part, partPixels_.data(),
+                      size_t(part.w));
+    SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_ARGB8888, partPixels_.data(), part.w * 4,
+                      format, base + size_t(r.x + part.x) * surface->format->BytesPerPixel,
+                      surface->pitch);
+  }
+
+  // The 0xFFRRGGBB colour of every stored value.
+  static void colourTable(const Framebuffer &fb, uint32_t lut[256]) {
+    const int colours = std::clamp(fb.colours, 1, 256);
+    for (int i = 0; i < colours; ++i) lut[i] = 0xFF000000u | displayedRgb(fb, uint8_t(i));
+    for (int i = colours; i < 256; ++i) lut[i] = lut[i % colours];  // never stored; kept harmless
   }
 
   // Makes the texture the picture at its size on the screen: the stored
@@ -521,9 +706,7 @@ class WindowHost final : public Host {
     if (textureGeneration_ == fb.generation) return true;
 
     uint32_t lut[256];
-    const int colours = std::clamp(fb.colours, 1, 256);
-    for (int i = 0; i < colours; ++i) lut[i] = 0xFF000000u | displayedRgb(fb, uint8_t(i));
-    for (int i = colours; i < 256; ++i) lut[i] = lut[i % colours];  // never stored; kept harmless
+    colourTable(fb, lut);
     colourPixels_.resize(size_t(fb.width) * fb.height);
     for (size_t i = 0; i < colourPixels_.size(); ++i) colourPixels_[i] = lut[fb.pixels[i]];
 
@@ -585,6 +768,17 @@ class WindowHost final : public Host {
   uint64_t textureGeneration_ = 0;
   std::vector<uint32_t> colourPixels_;  // the framebuffer in its colours
   SharpScaler scaler_;
+  bool shown_ = false;  // the window has been shown (by its first present)
+  // The window surface as last presented into: the surface, its size, the
+  // stored values and colours it shows, where the pointer was drawn.
+  SDL_Surface *shownSurface_ = nullptr;
+  int shownSurfaceW_ = 0, shownSurfaceH_ = 0;
+  bool surfaceStale_ = true;  // new or resized: everything is drawn again
+  std::vector<uint8_t> shownPixels_;
+  int shownFbW_ = 0;
+  uint32_t shownLut_[256] = {};
+  std::optional<std::pair<int, int>> shownPointerAt_;
+  std::vector<uint32_t> partPixels_;  // a part scaled for a surface of another format
   uint64_t shownGeneration_ = 0;
   uint64_t shownPointer_ = 0;  // the mouse driver's pointer generation last shown
   bool exposed_ = false;

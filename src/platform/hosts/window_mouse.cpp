@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/mouse.h"
 
@@ -126,31 +127,46 @@ void WindowMouse::handle(const SDL_Event &e, const WindowView &v) {
   }
 }
 
-void drawPointer(SDL_Renderer *renderer, const WindowView &v, int x, int y) {
+PointerShape pointerShape(const WindowView &v, int x, int y) {
+  PointerShape shape;
   const PictureRect &r = v.picture;
-  if (r.w <= 0 || r.h <= 0 || v.fbW <= 0 || v.fbH <= 0) return;
+  if (r.w <= 0 || r.h <= 0 || v.fbW <= 0 || v.fbH <= 0) return shape;
   // Framebuffer column or row c starts at this output pixel.
   auto left = [&](int c) { return r.x + int(int64_t(c) * r.w / v.fbW); };
   auto top = [&](int c) { return r.y + int(int64_t(c) * r.h / v.fbH); };
   const SDL_Rect clip{r.x, r.y, r.w, r.h};
-  SDL_RenderSetClipRect(renderer, &clip);
   for (const char shade : {'o', '#'}) {
-    std::vector<SDL_Rect> rects;
-    for (int row = 0; row < int(std::size(kPointerArrow)); ++row) {
+    std::vector<SDL_Rect> &rects = shade == 'o' ? shape.outline : shape.fill;
+    for (int row = 0; row < kPointerH; ++row) {
       for (int col = 0; kPointerArrow[row][col]; ++col) {
         if (kPointerArrow[row][col] != shade) continue;
         int end = col;
         while (kPointerArrow[row][end + 1] == shade) ++end;
         const int fx = x + col, fy = y + row;
-        rects.push_back({left(fx), top(fy), left(x + end + 1) - left(fx), top(fy + 1) - top(fy)});
+        const SDL_Rect run{left(fx), top(fy), left(x + end + 1) - left(fx), top(fy + 1) - top(fy)};
+        SDL_Rect shown;
+        if (SDL_IntersectRect(&run, &clip, &shown)) rects.push_back(shown);
         col = end;
       }
     }
-    const Uint8 level = shade == 'o' ? 0 : 255;
-    SDL_SetRenderDrawColor(renderer, level, level, level, 255);
-    SDL_RenderFillRects(renderer, rects.data(), int(rects.size()));
   }
-  SDL_RenderSetClipRect(renderer, nullptr);
+  return shape;
+}
+
+void drawPointer(SDL_Renderer *renderer, const WindowView &v, int x, int y) {
+  const PointerShape shape = pointerShape(v, x, y);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderFillRects(renderer, shape.outline.data(), int(shape.outline.size()));
+  SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+  SDL_RenderFillRects(renderer, shape.fill.data(), int(shape.fill.size()));
+}
+
+void drawPointer(SDL_Surface *surface, const WindowView &v, int x, int y) {
+  const PointerShape shape = pointerShape(v, x, y);
+  SDL_FillRects(surface, shape.outline.data(), int(shape.outline.size()),
+                SDL_MapRGB(surface->format, 0, 0, 0));
+  SDL_FillRects(surface, shape.fill.data(), int(shape.fill.size()),
+                SDL_MapRGB(surface->format, 255, 255, 255));
 }
 
 }  // namespace platform

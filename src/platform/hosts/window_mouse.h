@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 
+#include <iterator>
 #include <vector>
 
 #include "platform/hosts/window_picture.h"
@@ -22,8 +23,8 @@ namespace platform {
 
 // Where the framebuffer is on the screen.
 struct WindowView {
-  PictureRect picture;     // the framebuffer's picture, in renderer output pixels
-  int outW = 0, outH = 0;  // renderer output size in pixels
+  PictureRect picture;     // the framebuffer's picture, in output pixels
+  int outW = 0, outH = 0;  // output (renderer or window surface) size in pixels
   int winW = 0, winH = 0;  // window size in SDL's window coordinates
   int fbW = 0, fbH = 0;    // framebuffer size
 };
@@ -49,9 +50,21 @@ class WindowMouse {
   int lastX_ = -1, lastY_ = -1;       // the last position told
 };
 
-// Draws the pointer with its tip at framebuffer (x, y) over the picture:
-// a white arrow with a black outline, in framebuffer pixels, so it has the
-// display's pixel shape; clipped to the picture.
+// The pointer covers framebuffer pixels [x, x + kPointerW) x [y, y + kPointerH)
+// with its tip at (x, y).
+constexpr int kPointerW = 10, kPointerH = int(std::size(kPointerArrow));
+
+// The pointer with its tip at framebuffer (x, y), in output pixels: a white
+// arrow with a black outline, in framebuffer pixels, so it has the display's
+// pixel shape; clipped to the picture.
+struct PointerShape {
+  std::vector<SDL_Rect> outline, fill;
+};
+PointerShape pointerShape(const WindowView &view, int x, int y);
+
+// Draws the pointer over the shown picture, through a renderer or straight
+// into the window's surface.
 void drawPointer(SDL_Renderer *renderer, const WindowView &view, int x, int y);
+void drawPointer(SDL_Surface *surface, const WindowView &view, int x, int y);
 
 }  // namespace platform

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/hosts/window_picture.h"
+
 namespace platform {
 
 // One output pixel of one axis: the source pixel it shows, and the share of
@@ -32,16 +34,27 @@ inline uint32_t mixColours(uint32_t a, uint32_t b, int nextShare) {
 }
 
 // Scales 0xAARRGGBB pictures; keeps the taps of the last sizes asked for, so a
-// picture shown again and again at one size costs only the pixel work.
+// picture shown again and again at one size costs only the pixel work. A
+// part of the picture can be scaled alone (where the screen changed); it
+// comes out exactly as in the whole picture.
 class SharpScaler {
  public:
   // src: srcW x srcH pixels, row after row; dst: dstW x dstH pixels with rows
   // dstPitch pixels apart.
   void scale(const uint32_t *src, int srcW, int srcH, uint32_t *dst, int dstW, int dstH,
              size_t dstPitch);
+  // Only `part` of the dstW x dstH picture (clipped to it); out is where the
+  // part's top-left pixel goes, its rows outPitch pixels apart.
+  void scalePart(const uint32_t *src, int srcW, int srcH, int dstW, int dstH,
+                 const PictureRect &part, uint32_t *out, size_t outPitch);
+  // The part of the dstW x dstH picture that source pixels [x0, x1) x [y0,
+  // y1) show in, blends with their neighbours included; empty when the
+  // source rectangle is.
+  PictureRect covered(int srcW, int srcH, int dstW, int dstH, int x0, int y0, int x1, int y1);
 
  private:
-  const uint32_t *sourceRow(const uint32_t *src, int srcW, int y, int slot);
+  void setSizes(int srcW, int srcH, int dstW, int dstH);
+  const uint32_t *sourceRow(const uint32_t *src, int srcW, int y, int slot, int fromX, int toX);
 
   int srcW_ = 0, srcH_ = 0, dstW_ = 0, dstH_ = 0;
   std::vector<ScaleTap> columns_, rows_;
