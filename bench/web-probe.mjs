@@ -46,8 +46,21 @@ const browser = await chromium.launch({
 });
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const rows = { startScreen: [], firstPicture: [], firstPrompt: [] };
-let bytes = 0, bytesGzip = 0, idle = 0;
+const rows = { startScreen: [], firstPicture: [], firstPrompt: [], latency: [] };
+
+// From the program asking for a clip to the clip's first audible sample at
+// the output (the clips start speaking within 3 ms), for each clip asked
+// for after a silence.
+async function clipLatencies(page) {
+  return page.evaluate(() => {
+    const { events, audio } = window.happyOwl;
+    return events.filter((e) => e.ev === 'clip').map((e) => {
+      const onset = audio.onsets.find((t) => t >= e.at);
+      return onset === undefined ? null : onset - e.at;
+    }).filter((x) => x !== null && x < 1000);
+  });
+}
+let bytes = 0, bytesGzip = 0, idle = 0, starved = 0;
 for (let r = 0; r < runs; r++) {
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
   const page = await context.newPage();
@@ -60,6 +73,12 @@ for (let r = 0; r < runs; r++) {
   rows.startScreen.push(t.startScreen);
   rows.firstPicture.push(t.firstPicture - t.gesture);
   rows.firstPrompt.push(t.firstPrompt - t.gesture);
+  // A key that is no menu letter: the program says which keys are.
+  await page.keyboard.press('j');
+  await page.waitForFunction(() => window.happyOwl.events.filter((e) => e.ev === 'clip').length >= 2);
+  await page.waitForTimeout(500);
+  rows.latency.push(...await clipLatencies(page));
+  starved += await page.evaluate(() => window.happyOwl.audio.starved);
   bytes = served;
   bytesGzip = servedGzip;
   if (r === 0) {
@@ -78,6 +97,9 @@ console.log(`transferred: ${(bytes / 1024).toFixed(0)} KiB as served, ${(bytesGz
 console.log(`page start to start screen: ${median(rows.startScreen).toFixed(0)} ms (median of ${runs})`);
 console.log(`start key to first picture: ${median(rows.firstPicture).toFixed(0)} ms`);
 console.log(`start key to the menu's key prompt: ${median(rows.firstPrompt).toFixed(0)} ms (the welcome clip plays first)`);
+console.log(`clip asked for to its first sound at the output: median ${median(rows.latency).toFixed(0)} ms, ` +
+            `worst ${Math.max(...rows.latency).toFixed(0)} ms (${rows.latency.length} clips; ` +
+            `includes the browser's own output delay); the sound ran dry ${starved} times`);
 console.log(`idle at the menu: the tab's main thread ${(idle * 100).toFixed(2)} % of a core`);
 await browser.close();
 server.close();

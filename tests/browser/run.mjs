@@ -246,6 +246,11 @@ test('starts on a key with the welcome heard, and shows the menu', async () => {
                              null, { timeout: 10000 });
   const clip = await page.evaluate(() => window.happyOwl.events.find((e) => e.ev === 'clip'));
   if (!clip || clip.name !== 'TTWELCOME') throw new Error(`no welcome clip: ${JSON.stringify(clip)}`);
+  // It was heard soon after the program asked for it (the clips start
+  // speaking within 3 ms; the rest is our lead and the browser's output path).
+  const onset = await page.evaluate((at) => window.happyOwl.audio.onsets.find((t) => t >= at), clip.at);
+  if (onset === undefined || onset - clip.at > 150) throw new Error(`welcome heard ${onset - clip.at} ms after it was asked for`);
+  console.log(`  the welcome was heard ${(onset - clip.at).toFixed(0)} ms after the program asked for it`);
   expectNoProblems(page);
   await page.context().close();
 });

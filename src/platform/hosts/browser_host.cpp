@@ -98,10 +98,12 @@ constexpr int64_t kFrameUs = 1000000 / 60;
 // kAudioLeadUs of sound in it, topping it up at least every kAudioFeedUs
 // while the speaker sounds. A sound asked for is heard kAudioLatencyUs later
 // (plus the browser's own output delay), whatever the moment of the top-ups,
-// so tones keep their lengths. After kAudioRestAfterUs of exact silence the
-// sink rests and the host stops waking for it.
-constexpr int64_t kAudioLeadUs = 40000;
-constexpr int64_t kAudioFeedUs = 10000;
+// so tones keep their lengths. The lead covers the steps in which the audio
+// clock moves (up to 15 ms in Chromium) and the timers' lateness; with 20 ms
+// the sink ran dry a few times a minute. After kAudioRestAfterUs of silence
+// the sink rests and the host stops waking for it.
+constexpr int64_t kAudioLeadUs = 30000;
+constexpr int64_t kAudioFeedUs = 5000;
 constexpr int64_t kAudioLatencyUs = kAudioLeadUs + 5000;
 constexpr int64_t kAudioRestAfterUs = 250000;
 // The host-to-sound-clock offset follows the sink a sixteenth at a time (the
