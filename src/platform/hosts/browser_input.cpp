@@ -4,8 +4,6 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/mouse.h"
-
 namespace platform {
 
 namespace {
@@ -71,82 +69,26 @@ std::optional<KeyStroke> domKeyDown(std::string_view key, std::string_view code,
   return std::nullopt;
 }
 
-bool BrowserPointer::toFramebuffer(double fx, double fy, int fbW, int fbH, int *x, int *y) const {
-  if (fbW <= 0 || fbH <= 0) return false;
-  *x = int(std::clamp(std::floor(fx * fbW), 0.0, double(fbW - 1)));
-  *y = int(std::clamp(std::floor(fy * fbH), 0.0, double(fbH - 1)));
-  return true;
-}
-
-void BrowserPointer::tell(int x, int y, bool moved) {
-  lastX_ = x;
-  lastY_ = y;
-  mouseDriver().update(x, y, mouseButtons_ | touchButtons_, moved);
-}
-
-void BrowserPointer::tellButtons() {
-  const MouseDriver &d = mouseDriver();
-  mouseDriver().update(d.x(), d.y(), mouseButtons_ | touchButtons_, false);
-}
-
 void BrowserPointer::handle(Kind kind, int id, bool touch, double fx, double fy, int buttons,
                             int fbW, int fbH) {
-  int x = 0, y = 0;
-  const bool placed = toFramebuffer(fx, fy, fbW, fbH, &x, &y);
-  const bool elsewhere = placed && (x != lastX_ || y != lastY_);
+  if (fbW <= 0 || fbH <= 0) return;
+  const int x = int(std::clamp(std::floor(fx * fbW), 0.0, double(fbW - 1)));
+  const int y = int(std::clamp(std::floor(fy * fbH), 0.0, double(fbH - 1)));
   if (!touch) {
-    const int held =
-        kind == Cancel
-            ? 0
-            : buttons & (mouse_button::kLeft | mouse_button::kRight | mouse_button::kMiddle);
-    if (held != mouseButtons_) {
-      mouseButtons_ = held;
-      // A click away from the last position moves there in the same report.
-      if (placed)
-        tell(x, y, elsewhere);
-      else
-        tellButtons();
-    } else if (elsewhere) {
-      tell(x, y, true);  // moves within one framebuffer pixel are no news
-    }
+    gestures_.mouse(x, y, kind == Cancel ? 0 : buttons);
     return;
   }
-  const bool isPen = havePen_ && id == pen_;
   switch (kind) {
     case Down:
-      if (!havePen_ && others_.empty()) {
-        if (!placed) return;
-        havePen_ = true;
-        pen_ = id;
-        // The pen moves there first and then goes down: two reports, as a
-        // hand moves the mouse and then clicks.
-        if (elsewhere) tell(x, y, true);
-        touchButtons_ |= mouse_button::kLeft;
-        tell(x, y, false);
-      } else if (!isPen && std::find(others_.begin(), others_.end(), id) == others_.end()) {
-        others_.push_back(id);
-        touchButtons_ |= mouse_button::kRight;
-        tellButtons();
-      }
-      return;
+      gestures_.fingerDown(id, x, y);
+      break;
     case Move:
-      if (isPen && elsewhere) tell(x, y, true);
-      return;
+      gestures_.fingerMove(id, x, y);
+      break;
     case Up:
     case Cancel:
-      if (isPen) {
-        havePen_ = false;
-        if (kind == Up && elsewhere) tell(x, y, true);
-        touchButtons_ &= ~mouse_button::kLeft;
-        tellButtons();
-      } else if (auto it = std::find(others_.begin(), others_.end(), id); it != others_.end()) {
-        others_.erase(it);
-        if (others_.empty()) {
-          touchButtons_ &= ~mouse_button::kRight;
-          tellButtons();
-        }
-      }
-      return;
+      gestures_.fingerUp(id, kind == Up, x, y);
+      break;
   }
 }
 

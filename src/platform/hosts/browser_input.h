@@ -6,8 +6,8 @@
 
 #include <optional>
 #include <string_view>
-#include <vector>
 
+#include "platform/hosts/pointer_gestures.h"
 #include "platform/keyboard.h"
 
 namespace platform {
@@ -25,13 +25,10 @@ constexpr int kCtrl = 1, kShift = 2, kAlt = 4, kAltGraph = 8;
 // characters outside ASCII give none.
 std::optional<KeyStroke> domKeyDown(std::string_view key, std::string_view code, int modifiers);
 
-// DOM pointer events, positions as fractions (0..1) across the picture.
+// DOM pointer events (pointerdown, move, up, cancel), positions as fractions
+// (0..1) across the picture, to the shared gestures (pointer_gestures.h).
 // A mouse or pen reports its buttons as the DOM does (1 left, 2 right,
-// 4 middle, the mouse driver's bits too). Touch: the first finger down on an
-// untouched screen is the pen and acts as the left button; a further finger
-// going down while one is on the screen presses the right button until the
-// last such finger lifts, so a tap with a second finger steps Easy Draw's
-// colour as a right click does.
+// 4 middle: the mouse driver's bits too); touches are fingers.
 class BrowserPointer {
  public:
   enum Kind { Down, Move, Up, Cancel };
@@ -39,16 +36,7 @@ class BrowserPointer {
               int framebufferW, int framebufferH);
 
  private:
-  bool toFramebuffer(double fx, double fy, int fbW, int fbH, int *x, int *y) const;
-  void tell(int x, int y, bool moved);  // the mouse is at (x, y) with the buttons held now
-  void tellButtons();                   // the buttons held now, where the pointer is
-
-  int mouseButtons_ = 0;
-  int touchButtons_ = 0;
-  bool havePen_ = false;
-  int pen_ = 0;
-  std::vector<int> others_;      // fingers down besides the pen (the right button)
-  int lastX_ = -1, lastY_ = -1;  // the last position told
+  PointerGestures gestures_;
 };
 
 }  // namespace platform

@@ -36,17 +36,6 @@ bool WindowMouse::toFramebuffer(double outX, double outY, const WindowView &v, i
   return true;
 }
 
-void WindowMouse::tell(int x, int y, bool moved) {
-  lastX_ = x;
-  lastY_ = y;
-  mouseDriver().update(x, y, mouseButtons_ | touchButtons_, moved);
-}
-
-void WindowMouse::tellButtons() {
-  const MouseDriver &d = mouseDriver();
-  mouseDriver().update(d.x(), d.y(), mouseButtons_ | touchButtons_, false);
-}
-
 void WindowMouse::handle(const SDL_Event &e, const WindowView &v) {
   // Mouse coordinates are window coordinates; touch ones run 0..1 across the
   // window. Both become renderer output pixels, then framebuffer pixels.
@@ -65,63 +54,31 @@ void WindowMouse::handle(const SDL_Event &e, const WindowView &v) {
   switch (e.type) {
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return;
-      if (!toFramebuffer(e.motion.x * outPerWinX, e.motion.y * outPerWinY, v, &x, &y)) return;
-      // Moves within one framebuffer pixel are no news.
-      if (x != lastX_ || y != lastY_) tell(x, y, true);
+      if (toFramebuffer(e.motion.x * outPerWinX, e.motion.y * outPerWinY, v, &x, &y))
+        gestures_.mouse(x, y, gestures_.mouseButtons());
       return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) return;
       const int b = buttonOf(e.button.button);
       if (!b || !toFramebuffer(e.button.x * outPerWinX, e.button.y * outPerWinY, v, &x, &y)) return;
-      if (e.type == SDL_MOUSEBUTTONDOWN)
-        mouseButtons_ |= b;
-      else
-        mouseButtons_ &= ~b;
-      // A click away from the last position moves there in the same report.
-      tell(x, y, x != lastX_ || y != lastY_);
+      const int held = gestures_.mouseButtons();
+      gestures_.mouse(x, y, e.type == SDL_MOUSEBUTTONDOWN ? held | b : held & ~b);
       return;
     }
     case SDL_FINGERDOWN:
-      if (!havePen_ && others_.empty()) {
-        if (!toFramebuffer(e.tfinger.x * v.outW, e.tfinger.y * v.outH, v, &x, &y)) return;
-        havePen_ = true;
-        pen_ = e.tfinger.fingerId;
-        // The pen moves there first and then goes down: two reports, as a
-        // hand moves the mouse and then clicks.
-        if (x != lastX_ || y != lastY_) tell(x, y, true);
-        touchButtons_ |= mouse_button::kLeft;
-        tell(x, y, false);
-      } else {
-        others_.push_back(e.tfinger.fingerId);
-        touchButtons_ |= mouse_button::kRight;
-        tellButtons();
-      }
+      if (toFramebuffer(e.tfinger.x * v.outW, e.tfinger.y * v.outH, v, &x, &y))
+        gestures_.fingerDown(e.tfinger.fingerId, x, y);
       return;
     case SDL_FINGERMOTION:
-      if (havePen_ && e.tfinger.fingerId == pen_ &&
-          toFramebuffer(e.tfinger.x * v.outW, e.tfinger.y * v.outH, v, &x, &y) &&
-          (x != lastX_ || y != lastY_))
-        tell(x, y, true);
+      if (toFramebuffer(e.tfinger.x * v.outW, e.tfinger.y * v.outH, v, &x, &y))
+        gestures_.fingerMove(e.tfinger.fingerId, x, y);
       return;
-    case SDL_FINGERUP:
-      if (havePen_ && e.tfinger.fingerId == pen_) {
-        havePen_ = false;
-        if (toFramebuffer(e.tfinger.x * v.outW, e.tfinger.y * v.outH, v, &x, &y) &&
-            (x != lastX_ || y != lastY_))
-          tell(x, y, true);
-        touchButtons_ &= ~mouse_button::kLeft;
-        tellButtons();
-      } else {
-        auto it = std::find(others_.begin(), others_.end(), e.tfinger.fingerId);
-        if (it == others_.end()) return;
-        others_.erase(it);
-        if (others_.empty()) {
-          touchButtons_ &= ~mouse_button::kRight;
-          tellButtons();
-        }
-      }
+    case SDL_FINGERUP: {
+      const bool placed = toFramebuffer(e.tfinger.x * v.outW, e.tfinger.y * v.outH, v, &x, &y);
+      gestures_.fingerUp(e.tfinger.fingerId, placed, x, y);
       return;
+    }
     default:
       return;
   }

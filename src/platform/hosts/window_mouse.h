@@ -1,15 +1,10 @@
-// The window host's mouse: SDL's mouse and touch events turned into the
-// mouse driver's news in framebuffer coordinates, through the letterboxed
-// picture, and the pointer drawn over the shown picture (never into the
-// framebuffer, so nothing the program reads back or saves contains it).
-//
-// Touch: the first finger down on an untouched screen is the pen and acts as
-// the left button (down, moves, up). A further finger going down while one is
-// on the screen presses the right button until the last such finger lifts,
-// so a tap with a second finger while the first draws, or a tap with two
-// fingers together, steps Easy Draw's colour as a right click does. SDL's own
-// mouse events made from touches are left out, so a touch is not seen twice,
-// and so are a touchpad's fingers (the system moves the mouse for those).
+// The window host's mouse: SDL's mouse and touch events turned into
+// framebuffer coordinates through the letterboxed picture and on to the
+// shared gestures (pointer_gestures.h), and the pointer drawn over the shown
+// picture (never into the framebuffer, so nothing the program reads back or
+// saves contains it). SDL's own mouse events made from touches are left out,
+// so a touch is not seen twice, and so are a touchpad's fingers (the system
+// moves the mouse for those).
 #pragma once
 
 #include <SDL.h>
@@ -17,6 +12,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/hosts/pointer_gestures.h"
 #include "platform/hosts/window_picture.h"
 
 namespace platform {
@@ -37,17 +33,8 @@ class WindowMouse {
 
  private:
   bool toFramebuffer(double outX, double outY, const WindowView &view, int *x, int *y) const;
-  // Tells the driver the mouse is at (x, y) with the buttons held now.
-  void tell(int x, int y, bool moved);
-  // Tells the driver the buttons held now, where the pointer is.
-  void tellButtons();
 
-  int mouseButtons_ = 0;  // buttons of the real mouse
-  int touchButtons_ = 0;  // buttons the fingers hold
-  bool havePen_ = false;
-  SDL_FingerID pen_ = 0;
-  std::vector<SDL_FingerID> others_;  // fingers down besides the pen (the right button)
-  int lastX_ = -1, lastY_ = -1;       // the last position told
+  PointerGestures gestures_;
 };
 
 // The pointer covers framebuffer pixels [x, x + kPointerW) x [y, y + kPointerH)
