@@ -76,7 +76,7 @@ const browser = await chromium.launch({
 
 // A new tab on the page, watched for anything the browser logs as an error.
 async function openPage(query = '') {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, hasTouch: true });
   const page = await context.newPage();
   page.problems = [];
   page.on('console', (m) => { if (m.type() === 'error') page.problems.push(`console: ${m.text()}`); });
@@ -88,9 +88,11 @@ async function openPage(query = '') {
   return page;
 }
 
-// Starts the program with a key and waits for its first key prompt (the menu).
-async function startProgram(page) {
-  await page.keyboard.press('Enter');
+// Starts the program with a key or a tap, and waits for its first key
+// prompt (the menu).
+async function startProgram(page, by = 'key') {
+  if (by === 'tap') await page.touchscreen.tap(512, 766);
+  else await page.keyboard.press('Enter');
   await page.waitForFunction(() => window.happyOwl.state === 'running');
   await waitPrompt(page);
 }
@@ -271,9 +273,9 @@ test('Esc then Y shows the goodbye screen, and play again starts anew', async ()
   await page.context().close();
 });
 
-test('idles at the menu on almost no CPU', async () => {
+test('starts on a tap and idles at the menu on almost no CPU', async () => {
   const page = await openPage('?seed=1');
-  await startProgram(page);
+  await startProgram(page, 'tap');
   await page.waitForTimeout(1500);  // the welcome's sound has ended and the audio rests
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
