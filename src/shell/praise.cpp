@@ -17,9 +17,15 @@ const char kQuestion[] = "WOULD YOU LIKE TO EXIT ? Y/N";
 const char kKeyboardHint[] = "Press Ctrl & R to RESET KEYBOARD";
 constexpr int kCtrlY = 25;
 
-// Sets the largest text size, up to the one in force, at which text drawn at
-// x with the current justification lies inside the screen's width and the
-// viewport's clipping; size 1 if none does. Vertical text keeps its size.
+// The reward's words are never drawn smaller than this: a caller that left
+// its text at size 1 (Press the letter does) would otherwise show them in
+// letters a child can hardly see.
+constexpr int kReadableSize = 4;
+
+// Sets the largest text size, from the one in force (raised to a readable
+// size) down, at which text drawn at x with the current justification lies
+// inside the screen's width and the viewport's clipping; size 1 if none does.
+// Vertical text keeps its size.
 void fitTextSize(int x, const char *text) {
   bgi::textsettingstype t;
   bgi::gettextsettings(&t);
@@ -28,7 +34,7 @@ void fitTextSize(int x, const char *text) {
   bgi::getviewsettings(&v);
   const int lowest = v.clip ? 0 : -v.left;  // visible columns, viewport coordinates
   const int highest = (v.clip ? std::min(v.right, bgi::getmaxx()) : bgi::getmaxx()) - v.left;
-  for (int size = t.charsize; size > 1; --size) {
+  for (int size = std::max(t.charsize, kReadableSize); size > 1; --size) {
     bgi::settextstyle(t.font, t.direction, size);
     const int width = bgi::textwidth(text);
     int left = x;
@@ -53,8 +59,9 @@ void praise() {
   }
   platform::nosound();
   platform::delayMs(1000);
-  // A caller's large letters would cut the words at both edges; they are
-  // drawn as large as fits, and the caller's text size comes back afterwards.
+  // A caller's large letters would cut the words at both edges, and its
+  // small ones would hide them: they are drawn as large as fits, at least
+  // readable, and the caller's text size comes back afterwards.
   bgi::textsettingstype callers;
   bgi::gettextsettings(&callers);
   fitTextSize(st.centreX, kWayToGo);

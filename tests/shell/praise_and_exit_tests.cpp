@@ -66,10 +66,10 @@ class WayToGoCamera : public testing_support::FakeHost {
   std::vector<uint8_t> before, shot;
 };
 
-// "WAY TO GO" is drawn at the largest size, up to the caller's, that lies
-// inside the screen's width and the caller's viewport; the caller's size comes
-// back afterwards. Each case is compared with the words drawn at the size
-// expected (72 pixels wide per size step) over the ellipses.
+// "WAY TO GO" is drawn at the largest size, up to the caller's but never
+// below a readable 4, that lies inside the screen's width and the caller's
+// viewport; the caller's size comes back afterwards. Each case is compared with the words drawn at
+// the size expected (72 pixels wide per size step) over the ellipses.
 TEST_F(SharedScreens, PraiseWordsTakeTheLargestSizeThatFits) {
   struct Case {
     const char *name;
@@ -80,8 +80,12 @@ TEST_F(SharedScreens, PraiseWordsTakeTheLargestSizeThatFits) {
       {"activity frame, size 10", 15, 26, 624, 340, bgi::CENTER_TEXT, 10, 8},
       {"whole screen, size 10", 0, 0, 639, 349, bgi::CENTER_TEXT, 10, 8},
       {"whole screen, size 8", 0, 0, 639, 349, bgi::CENTER_TEXT, 8, 8},
-      {"small size stays", 0, 0, 639, 349, bgi::CENTER_TEXT, 3, 3},
-      {"size 1 stays", 0, 0, 639, 349, bgi::CENTER_TEXT, 1, 1},
+      {"size 5 stays", 0, 0, 639, 349, bgi::CENTER_TEXT, 5, 5},
+      {"size 3 grows to readable", 0, 0, 639, 349, bgi::CENTER_TEXT, 3, 4},
+      {"size 1 grows to readable", 0, 0, 639, 349, bgi::CENTER_TEXT, 1, 4},
+      // Readable but too wide for a viewport ending 100 columns right of the
+      // centre: as large as fits there (2 x 72 = 144 wide).
+      {"size 1 in a narrow viewport", 0, 0, 419, 349, bgi::CENTER_TEXT, 1, 2},
       // Left-justified from x = 319: 321 columns remain, 4 x 72 = 288 fits.
       {"left justified, size 10", 0, 0, 639, 349, bgi::LEFT_TEXT, 10, 4},
   };
