@@ -68,8 +68,9 @@ class WayToGoCamera : public testing_support::FakeHost {
 
 // "WAY TO GO" is drawn at the largest size, up to the caller's but never
 // below a readable 4, that lies inside the screen's width and the caller's
-// viewport; the caller's size comes back afterwards. Each case is compared with the words drawn at
-// the size expected (72 pixels wide per size step) over the ellipses.
+// viewport; the caller's size comes back afterwards. Each case is compared
+// with the words drawn at the size expected (72 pixels wide per size step)
+// over the ellipses.
 TEST_F(SharedScreens, PraiseWordsTakeTheLargestSizeThatFits) {
   struct Case {
     const char *name;
