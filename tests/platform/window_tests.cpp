@@ -3,6 +3,7 @@
 // pushed into SDL's queue stand for the user).
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/framebuffer.h"
@@ -218,6 +220,7 @@ class WindowHost : public ::testing::Test {
     fb->width = 640;
     fb->height = 350;
     fb->colours = 16;
+    fb->bkcolor = 0;
     fb->pixels.assign(640 * 350, 0);
     ++fb->generation;
     if (!host->openScreen()) GTEST_SKIP() << "SDL offscreen video not available";
@@ -618,6 +621,149 @@ TEST_F(WindowHost, SpeakerPlaysThroughTheAudioDevice) {
     restPeak = std::max(restPeak, std::abs(int(pcm[i])));
   EXPECT_EQ(restPeak, 0);
   EXPECT_EQ(firstLoud(againTo + 1), pcm.size());  // and silence after the clip
+}
+
+void pushWindowEvent(Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = event;
+  e.window.windowID = SDL_GetWindowID(theWindow());
+  SDL_PushEvent(&e);
+}
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The window loses the keyboard with Ctrl held and is minimised; Ctrl is let
+// go in another window. While minimised nothing is presented and a wait
+// sleeps; a clip started then keeps its length while the window comes back
+// in its middle. Every key arrives once, in order, and what is typed after
+// the switch arrives as itself (not taken for a Ctrl chord).
+TEST_F(WindowHostOnSurface, FocusLossAndMinimisingLoseNoKeyAndKeepTheClipsTime) {
+  host->waitUntil(host->nowUs() + 40000, false);
+  const platform::PictureRect r = platform::pictureRect(1280, 960);
+  ASSERT_EQ(windowPixel(r.x + 10, r.y + 10), 0u);
+
+  pushKey(SDLK_h, 0, "h");  // typed before the switch
+  pushKey(SDLK_LCTRL, KMOD_LCTRL, nullptr);
+  pushKey(SDLK_y, KMOD_LCTRL, nullptr);  // Ctrl+Y
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  std::fill(fb->pixels.begin(), fb->pixels.end(), 4);  // the screen turns red meanwhile
+  ++fb->generation;
+  const double cpuBefore = threadCpuMs();
+  host->waitUntil(host->nowUs() + 300000, false);
+  EXPECT_LT(threadCpuMs() - cpuBefore, 100) << "a minimised window's wait sleeps";
+  EXPECT_EQ(windowPixel(r.x + 10, r.y + 10), 0u) << "nothing presented while minimised";
+
+  std::thread comesBack([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    // Text an input method hands over as the window comes back, with no key
+    // event of its own before it.
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, "y", sizeof text.text.text);
+    SDL_PushEvent(&text);
+    pushKey(SDLK_ESCAPE, 0, nullptr);
+  });
+  std::vector<uint8_t> clip(1036, 0xAA);  // 8,288 ticks: 0.5001 s
+  const int64_t start = host->nowUs();
+  host->playLevels(clip.data(), clip.size());
+  const int64_t took = host->nowUs() - start;
+  comesBack.join();
+  EXPECT_GE(took, 500130);
+  EXPECT_LT(took, 500130 + 250000);
+  EXPECT_EQ(windowPixel(r.x + 10, r.y + 10), 0xAA0000u) << "presented once back";
+  auto &keys = platform::typeAhead();
+  ASSERT_EQ(keys.size(), 4);
+  EXPECT_EQ(keys.pop().ascii, 'h');
+  EXPECT_EQ(keys.pop().ascii, 25);
+  EXPECT_EQ(keys.pop().ascii, 'y');
+  EXPECT_EQ(keys.pop().ascii, 27);
+}
+
+// The audio devices open in this process (SDL numbers them from 1).
+std::vector<SDL_AudioDeviceID> openAudioDevices() {
+  std::vector<SDL_AudioDeviceID> open;
+  for (SDL_AudioDeviceID id = 1; id < 32; ++id)
+    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) open.push_back(id);
+  return open;
+}
+
+std::vector<int16_t> readPcm(const std::string &path) {
+  std::vector<int16_t> pcm;
+  if (FILE *f = fopen(path.c_str(), "rb")) {
+    int16_t buf[4096];
+    size_t n;
+    while ((n = fread(buf, 2, 4096, f)) > 0) pcm.insert(pcm.end(), buf, buf + n);
+    fclose(f);
+  }
+  return pcm;
+}
+
+// The audio device goes away while the speaker plays (SDL reports it
+// removed; the report is pushed here, on SDL's disk driver): the device is
+// let go, the program goes on in silence and a clip keeps its length. Once
+// the system reports a device again, the next sound opens one and is heard.
+TEST_F(WindowHost, AudioDeviceThatGoesAwayIsOpenedAgainWhenOneComesBack) {
+  host->finish(0);
+  const testing_support::ScratchDir scratch("window-audio-lost");
+  const std::string first = scratch.file("first.raw"), second = scratch.file("second.raw");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", first.c_str(), 1);
+  std::string error;
+  host = platform::makeWindowHost(options, &error);
+  platform::setHost(host.get());
+  host->speakerTone(1000);
+  const char *driver = SDL_GetCurrentAudioDriver();
+  if (!driver || SDL_strcmp(driver, "disk") != 0)
+    GTEST_SKIP() << "SDL built without its disk audio driver";
+  host->waitUntil(host->nowUs() + 200000, false);
+  const std::vector<SDL_AudioDeviceID> open = openAudioDevices();
+  ASSERT_EQ(open.size(), 1u);
+
+  SDL_Event removed{};
+  removed.type = SDL_AUDIODEVICEREMOVED;
+  removed.adevice.which = open[0];
+  SDL_PushEvent(&removed);
+  host->waitUntil(host->nowUs() + 50000, false);
+  EXPECT_TRUE(openAudioDevices().empty()) << "the lost device is let go";
+  const size_t heard = readPcm(first).size();
+  std::vector<uint8_t> clip(1036, 0xAA);  // 0.5 s
+  const int64_t start = host->nowUs();
+  host->playLevels(clip.data(), clip.size());
+  EXPECT_GE(host->nowUs() - start, 500130);
+  EXPECT_LT(host->nowUs() - start, 500130 + 250000);
+  host->speakerTone(500);
+  host->waitUntil(host->nowUs() + 100000, false);
+  host->speakerOff();
+  EXPECT_EQ(readPcm(first).size(), heard) << "silence: nothing more played";
+
+  // A device comes back.
+  setenv("SDL_DISKAUDIOFILE", second.c_str(), 1);
+  SDL_Event added{};
+  added.type = SDL_AUDIODEVICEADDED;
+  SDL_PushEvent(&added);
+  host->waitUntil(host->nowUs() + 50000, false);
+  host->speakerTone(1000);
+  host->waitUntil(host->nowUs() + 300000, false);
+  host->speakerOff();
+  host->waitUntil(host->nowUs() + 300000, false);
+  host->finish(0);
+
+  const std::vector<int16_t> pcm = readPcm(second);
+  int loud = 0, crossings = 0;
+  for (size_t i = 1; i < pcm.size(); ++i) {
+    loud += std::abs(int(pcm[i])) > 3000;
+    crossings += pcm[i - 1] < 0 && pcm[i] >= 0;
+  }
+  EXPECT_GT(loud, 48 * 150) << "the tone after the device came back";
+  EXPECT_NEAR(crossings, 300, 150) << "at its pitch: about 0.3 s of 1000 Hz";
 }
 
 TEST_F(WindowHost, DisplayIsVgaUnlessChosen) {

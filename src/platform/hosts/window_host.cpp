@@ -53,6 +53,10 @@ constexpr int kAudioFrames = 256;
 // tone or clip, so a program waiting for a key costs no audio work.
 constexpr int64_t kAudioRestAfterUs = 250000;
 
+// After the audio device went away, a sound tries to open one again at most
+// this often (besides at once when the system reports a new device).
+constexpr int64_t kAudioRetryUs = 10'000'000;
+
 // How long a fatal message stays in the window without a key.
 constexpr int64_t kFatalMessageUs = 8'000'000;
 
@@ -293,6 +297,7 @@ class WindowHost final : public Host {
       frameUs_ = 1000000 / mode.refresh_rate;
     SDL_StartTextInput();
     exposed_ = true;
+    visible_ = true;
     shown_ = false;
     surfaceStale_ = true;
     lastPresentUs_ = INT64_MIN / 2;
@@ -338,16 +343,44 @@ class WindowHost final : public Host {
 
   // Opens the audio device at the first sound rather than at start: asking
   // the sound servers and drivers takes milliseconds that would otherwise
-  // come before the first picture, which is shown first if it is due.
+  // come before the first picture, which is shown first if it is due. After
+  // the device went away, a sound opens one again once the system reports a
+  // new one, or now and then in case it does not.
   void ensureAudio() {
-    if (audioTried_) return;
+    if (audioDevice_) return;
+    if (audioTried_) {
+      const bool retry =
+          audioDeviceAdded_ || (audioLost_ && nowUs() >= audioTriedUs_ + kAudioRetryUs);
+      if (!retry) return;
+    } else if (presentWanted() && nowUs() >= lastPresentUs_ + frameUs_) {
+      present();
+    }
     audioTried_ = true;
-    if (presentWanted() && nowUs() >= lastPresentUs_ + frameUs_) present();
+    audioDeviceAdded_ = false;
+    audioTriedUs_ = nowUs();
     openAudio();
+    if (audioDevice_) audioLost_ = false;
+  }
+
+  // The device went away (unplugged, its driver failed): it is closed and
+  // the speaker goes on in silence. Waits keep their length, as they run on
+  // the host clock, not on the device's.
+  void loseAudio() {
+    SDL_CloseAudioDevice(audioDevice_);  // waits for a running callback
+    audioDevice_ = 0;
+    audioLost_ = true;
+    audioTriedUs_ = nowUs();
+    std::lock_guard<std::mutex> lock(audioMutex_);
+    generator_.reset();
+    pending_.clear();
+    audioIdle_ = AudioIdle{kAudioRestAfterUs};
+    audioSamples_ = 0;
+    audioAnchored_ = false;
   }
 
   void openAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no audio: silence
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+      return;  // no audio: silence
     SDL_AudioSpec want{}, have{};
     want.freq = kAudioRateHz;
     want.format = AUDIO_S16SYS;
@@ -442,6 +475,18 @@ class WindowHost final : public Host {
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
               exposed_ = true;
+              visible_ = true;
+              break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+              // Nothing is presented until the window shows again; waits
+              // then sleep through the screen's changes.
+              visible_ = false;
+              break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+              // Keys let go while another window has the keyboard are never
+              // reported here: a Ctrl held at the switch must not stay held.
+              keys_.releaseModifiers();
               break;
             case SDL_WINDOWEVENT_RESIZED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -452,6 +497,12 @@ class WindowHost final : public Host {
             default:
               break;
           }
+          break;
+        case SDL_AUDIODEVICEREMOVED:
+          if (!e.adevice.iscapture && audioDevice_ && e.adevice.which == audioDevice_) loseAudio();
+          break;
+        case SDL_AUDIODEVICEADDED:
+          if (!e.adevice.iscapture && !audioDevice_) audioDeviceAdded_ = true;
           break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
@@ -485,8 +536,9 @@ class WindowHost final : public Host {
   }
 
   bool presentWanted() const {
-    return window_ && (exposed_ || screen().generation != shownGeneration_ ||
-                       mouseDriver().pointerGeneration() != shownPointer_);
+    return window_ && visible_ &&
+           (exposed_ || screen().generation != shownGeneration_ ||
+            mouseDriver().pointerGeneration() != shownPointer_);
   }
 
   // Where the picture is: the largest 4:3 rectangle of the output.
@@ -768,7 +820,8 @@ class WindowHost final : public Host {
   uint64_t textureGeneration_ = 0;
   std::vector<uint32_t> colourPixels_;  // the framebuffer in its colours
   SharpScaler scaler_;
-  bool shown_ = false;  // the window has been shown (by its first present)
+  bool shown_ = false;   // the window has been shown (by its first present)
+  bool visible_ = true;  // not minimised or hidden since
   // The window surface as last presented into: the surface, its size, the
   // stored values and colours it shows, where the pointer was drawn.
   SDL_Surface *shownSurface_ = nullptr;
@@ -788,6 +841,9 @@ class WindowHost final : public Host {
   int64_t frameUs_ = 1000000 / 60;
 
   bool audioTried_ = false;
+  bool audioLost_ = false;         // the device went away; none is open since
+  bool audioDeviceAdded_ = false;  // the system reported a new output device since
+  int64_t audioTriedUs_ = 0;       // when a device was last opened or lost
   SDL_AudioDeviceID audioDevice_ = 0;
   int audioRateHz_ = kAudioRateHz;
   std::mutex audioMutex_;

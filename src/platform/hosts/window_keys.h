@@ -21,6 +21,9 @@ class KeyTranslator {
   // have no text of their own; printable keys come through text() instead.
   std::optional<KeyStroke> keyDown(SDL_Keycode sym, uint16_t mod);
   void keyUp(uint16_t mod) { mod_ = mod; }
+  // The window lost the keyboard: modifiers let go meanwhile are never
+  // reported, so none counts as held until a key event says so again.
+  void releaseModifiers() { mod_ = 0; }
   // Text typed (UTF-8). Characters outside printable ASCII have no key on the
   // PC's US keyboard and are dropped, as is text typed with Ctrl held (the
   // chord already gave its control code).
