@@ -125,11 +125,12 @@ class WindowHost final : public Host {
  public:
   explicit WindowHost(const Options &options)
       : options_(options), start_(std::chrono::steady_clock::now()) {
-    // SDL's X11 video opens the X input method, which reads and parses the
-    // locale's whole compose table (thousands of lines: about 7 ms, most of
-    // the video start, before the first picture). The program takes plain
-    // keys only, and what a compose sequence or a dead key makes is not one
-    // of them, so an empty table does as well; a table the user names is kept.
+    // SDL's video start reads and parses the locale's whole compose table
+    // (for the X input method, or xkbcommon's on Wayland): thousands of
+    // lines, about 7 ms, most of the video start, before the first picture.
+    // The activities read letters, digits and keys without text, which
+    // compose nothing, so an empty table serves them as well (a dead key then
+    // types nothing instead of an accent); a table the user names is kept.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
     // Failing here is no failure: openScreen then reports that no display
     // can be shown. Audio is opened at the first sound (ensureAudio).
