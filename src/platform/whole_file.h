@@ -1,7 +1,8 @@
 // Output files written whole or not at all: the bytes go to a temporary name
 // beside the file, which takes the file's name only once it is completely
 // written and closed. On a full disk or any other failure the temporary is
-// removed and a file of that name keeps what it held before.
+// removed and a file of that name keeps what it held before. A device or a
+// pipe named as the output (/dev/stdout) is written directly.
 #pragma once
 
 #include <functional>

@@ -3,6 +3,7 @@
 // what it held; the headless host's run then ends with status 2.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -123,6 +124,27 @@ TEST(OutputFiles, AHeadlessRunOnAFullDiskEndsWithStatusTwoAndLeavesNothingHalfWr
     }
     fs::remove_all(dir);
   }
+}
+
+// A device named as an output (here /dev/null; /dev/stdout alike) is written
+// through: the run succeeds and the device stays a device, never replaced by
+// a renamed temporary.
+TEST(OutputFiles, AnOutputToADeviceIsWrittenThroughIt) {
+  platform::Options options;
+  options.headless = true;
+  options.log = options.screenshot = options.dumpIndexed = options.audio = "/dev/null";
+  std::string error;
+  auto host = platform::makeHeadlessHost(options, &error);
+  ASSERT_TRUE(host) << error;
+  platform::setHost(host.get());
+  int driver = bgi::EGA, mode = bgi::EGAHI;
+  bgi::initgraph(&driver, &mode, "");
+  host->logEvent("clip", "\"name\":\"A\",\"result\":0");
+  EXPECT_EQ(host->finish(0), 0);
+  bgi::closegraph();
+  platform::setHost(nullptr);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_FALSE(fs::exists("/dev/null.part" + std::to_string(getpid())));
 }
 
 }  // namespace
