@@ -52,8 +52,14 @@ EM_ASYNC_JS(void, jsSleep, (double ms), {
 });
 
 // Wakes a sleeping jsSleep (called from input handlers while it sleeps).
+// The program no longer waits at a prompt from this moment, though it runs
+// only once the browser resumes it: the page is told at once, so that a key
+// or a pointer report that the program handles quickly is never taken for
+// the prompt it came back to.
 EM_JS(void, jsWake, (), {
-  if (Module.owlWake) Module.owlWake();
+  if (!Module.owlWake) return;
+  if (Module.owlKeyWait) Module.owlKeyWait(false);
+  Module.owlWake();
 });
 
 // Shows w x h pixels of RGBA on the canvas.
