@@ -103,14 +103,17 @@ async function waitPrompt(page, timeout = 60000) {
 }
 
 // Types keys one at a time, each at the program's next key prompt. A key is
-// a Playwright key name ('a', 'Escape', 'F1', 'Control+y').
+// a Playwright key name ('a', 'Escape', 'F1', 'Control+y'). The page counts
+// the prompts, so a key that the program handles at once and comes back to a
+// prompt for is still seen through.
 async function typeAtPrompts(page, keys) {
   for (const key of keys) {
     await waitPrompt(page);
+    const prompts = await page.evaluate(() => window.happyOwl.prompts);
     await page.keyboard.press(key);
-    await page.waitForFunction(() => !window.happyOwl.keyWait, null, { polling: 5 });
+    await page.waitForFunction((n) => window.happyOwl.prompts > n && window.happyOwl.keyWait, prompts,
+                               { timeout: 60000, polling: 10 });
   }
-  await waitPrompt(page);
 }
 
 // The headless host's script name of a Playwright key.
@@ -124,24 +127,46 @@ function scriptKey(key) {
   return key;
 }
 
-// The stored pixel values that the headless host shows after the same keys,
-// each typed long after the one before (so at the same prompts).
-function headlessPicture({ keys, seed, display = 'vga', mouse = [] }) {
+// The headless host's script for a run: `script` (script lines, as the
+// round wrote them) or `keys`, each typed `gap` ms (20 s unless told) after
+// the one before, so at the same prompts as in the browser as long as the
+// program gets there in that time; then any `mouse` lines.
+function headlessScript({ keys = [], script, gap = 20000, mouse = [] }) {
+  if (script) return script.join('\n');
+  return keys.map((k) => `key ${scriptKey(k)}\nwait ${gap}`).concat(mouse).join('\n');
+}
+
+// Runs the headless host on a run's script: the stored pixel values that it
+// shows when the script is used up (at the same prompt as the browser) and
+// the events it logged up to there.
+function headlessRun(run) {
+  const { seed, display = 'vga', maxMs = 100000000 } = run;
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'owl-browser-'));
   try {
     const dump = path.join(dir, 'screen.pgm');
-    const script = keys.map((k) => `key ${scriptKey(k)}\nwait 20000`).concat(mouse).join('\n');
+    const log = path.join(dir, 'events.log');
     const input = path.join(dir, 'script.txt');
-    fs.writeFileSync(input, script + '\n');
+    fs.writeFileSync(input, headlessScript(run) + '\n');
     execFileSync(happyowl, ['--headless', '--seed', String(seed), '--display', display, '--speed', '0',
-                            '--max-ms', '100000000', '--input', input, '--dump-indexed', dump],
+                            '--max-ms', String(maxMs), '--input', input, '--dump-indexed', dump,
+                            '--log', log],
                  { stdio: ['ignore', 'ignore', 'inherit'] });
     const bytes = fs.readFileSync(dump);
     const header = bytes.toString('latin1', 0, 32).match(/^P5\s+(\d+)\s+(\d+)\s+255\s/);
-    return { width: +header[1], height: +header[2], pixels: bytes.subarray(header[0].length) };
+    const events = fs.readFileSync(log, 'utf8').split('\n').filter((l) => l).map((l) => JSON.parse(l));
+    // The run ends at the prompt where the script is used up: the program
+    // then silences the speaker and exits, which the browser has not done.
+    if (events.length && events[events.length - 1].ev === 'exit') events.pop();
+    if (events.length && events[events.length - 1].ev === 'nosound') events.pop();
+    return { width: +header[1], height: +header[2], pixels: bytes.subarray(header[0].length), events };
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
+}
+
+// The program's event log so far in the page.
+async function browserEvents(page) {
+  return page.evaluate(() => window.happyOwl.events);
 }
 
 // What the visible canvas shows, one colour a framebuffer pixel (read at
@@ -198,12 +223,33 @@ function samePicture(shown, stored, ignore) {
   return '';
 }
 
+// The program's events in the browser against the headless host's, in
+// order and field by field; only their times differ (real and virtual).
+function sameEvents(shown, stored) {
+  const strip = (e) => { const { t, ...rest } = e; return JSON.stringify(rest); };
+  const n = Math.max(shown.length, stored.length);
+  for (let i = 0; i < n; i++) {
+    const a = shown[i] ? strip(shown[i]) : 'nothing', b = stored[i] ? strip(stored[i]) : 'nothing';
+    if (a !== b) return `event ${i} of ${shown.length}: the browser logged ${a}, headless ${b}`;
+  }
+  return '';
+}
+
+// The canvas against the headless host's picture after the same script;
+// with `sameEvents: true` the page's event log against the headless log too.
+// Returns the headless run.
 async function expectSamePicture(page, run) {
-  const problem = samePicture(await canvasPicture(page), headlessPicture(run), run.ignore);
+  const stored = headlessRun(run);
+  let problem = samePicture(await canvasPicture(page), stored, run.ignore);
+  if (!problem && run.sameEvents) problem = sameEvents(await browserEvents(page), stored.events);
+  // OWL_BROWSER_SHOTS=DIR keeps a picture of every screen judged, to look at.
+  if (process.env.OWL_BROWSER_SHOTS)
+    await page.screenshot({ path: path.join(process.env.OWL_BROWSER_SHOTS, `${run.name || 'picture'}.png`) });
   if (problem) {
     await page.screenshot({ path: path.join(os.tmpdir(), `owl-browser-${run.name || 'failed'}.png`) });
     throw new Error(`${run.name || 'picture'}: ${problem}`);
   }
+  return stored;
 }
 
 function expectNoProblems(page) {
@@ -236,7 +282,7 @@ function chromiumCpuSeconds() {
 const tests = [];
 function test(name, body) { tests.push({ name, body }); }
 const helpers = { openPage, startProgram, waitPrompt, typeAtPrompts, expectSamePicture, expectNoProblems,
-                  headlessPicture, canvasPicture, samePicture };
+                  headlessRun, canvasPicture, samePicture, sameEvents, browserEvents };
 
 test('starts on a key with the welcome heard, and shows the menu', async () => {
   const page = await openPage('?seed=7');
