@@ -224,9 +224,10 @@ function samePicture(shown, stored, ignore) {
 }
 
 // The program's events in the browser against the headless host's, in
-// order and field by field; only their times differ (real and virtual).
+// order and field by field; only their times differ (the program's clock,
+// real or virtual, and the page's).
 function sameEvents(shown, stored) {
-  const strip = (e) => { const { t, ...rest } = e; return JSON.stringify(rest); };
+  const strip = (e) => { const { t, at, ...rest } = e; return JSON.stringify(rest); };
   const n = Math.max(shown.length, stored.length);
   for (let i = 0; i < n; i++) {
     const a = shown[i] ? strip(shown[i]) : 'nothing', b = stored[i] ? strip(stored[i]) : 'nothing';
