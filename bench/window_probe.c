@@ -86,12 +86,17 @@ static size_t grabBytes(const Grab *g) {
   return (size_t)g->image->bytes_per_line * g->image->height;
 }
 
+/* One flat colour: the first row is its first pixel over and over, and every
+ * other row is the first row (whole rows compared, so a check of a blank
+ * screen takes a fraction of a millisecond rather than several). */
 static int flat(const Grab *g) {
   const unsigned char *p = (const unsigned char *)g->image->data;
   const int bpp = g->image->bits_per_pixel / 8;
-  for (int y = 0; y < g->h; ++y)
-    for (int x = 0; x < g->w; ++x)
-      if (memcmp(p + (size_t)y * g->image->bytes_per_line + (size_t)x * bpp, p, bpp)) return 0;
+  const size_t row = (size_t)g->w * bpp;
+  for (int x = 1; x < g->w; ++x)
+    if (memcmp(p + (size_t)x * bpp, p, bpp)) return 0;
+  for (int y = 1; y < g->h; ++y)
+    if (memcmp(p + (size_t)y * g->image->bytes_per_line, p, row)) return 0;
   return 1;
 }
 
@@ -140,6 +145,15 @@ int main(int argc, char **argv) {
   unsigned nBefore = 0;
   XQueryTree(d, DefaultRootWindow(d), &root, &parent, &before, &nBefore);
 
+  /* What shows on the screen, whichever of the program's windows shows it;
+   * the capture buffers are made before the start, so that making them is
+   * not counted in the program's time. */
+  Grab g, ref;
+  const Window screenWindow = DefaultRootWindow(d);
+  if (!grabOpen(d, screenWindow, &g) || !grabOpen(d, screenWindow, &ref)) {
+    fprintf(stderr, "window_probe: cannot capture the screen\n");
+    return 2;
+  }
   const double t0 = nowMs();
   pid_t pid = fork();
   if (pid == 0) {
@@ -156,10 +170,6 @@ int main(int argc, char **argv) {
   }
   if (!w) goto done;
   windowMs = nowMs() - t0;
-  Grab g, ref;
-  /* What shows on the screen, whichever of the program's windows shows it. */
-  const Window screenWindow = DefaultRootWindow(d);
-  if (!grabOpen(d, screenWindow, &g) || !grabOpen(d, screenWindow, &ref)) goto done;
   while (nowMs() - t0 < 20000) {
     if (grab(d, screenWindow, &g) && !flat(&g)) {
       pictureMs = nowMs() - t0;
