@@ -111,7 +111,8 @@ static long cpuTicks(pid_t pid) {
   char *p = strrchr(buf, ')');
   if (!p) return -1;
   long utime = 0, stime = 0;
-  /* fields after ")": state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime */
+  /* fields after ")": state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime
+   * stime */
   sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime, &stime);
   return utime + stime;
 }
