@@ -46,16 +46,19 @@ async function keyRound(h, name, seed, gap) {
 // The pointer's box (the arrow drawn over the picture, not in it) at (x, y).
 const pointerBox = (x, y) => ({ x, y, w: 10, h: 17 });
 
-// The page point (whole CSS pixels, well inside the framebuffer pixel) that
-// the page turns into framebuffer pixel (x, y): it takes the fraction across
-// the canvas and the host floors fraction * size.
-async function pagePoint(page, x, y) {
-  const p = await page.evaluate(([x, y]) => {
+// The page point that the page turns into framebuffer pixel (x, y): it
+// takes the fraction across the canvas and the host floors fraction * size.
+// `whole`: in whole CSS pixels, well inside the framebuffer pixel (for the
+// mouse, which needs a picture scaled by 1.5 or more); otherwise the pixel's
+// centre (touch points are fractional).
+async function pagePoint(page, x, y, whole) {
+  const p = await page.evaluate(([x, y, whole]) => {
     const r = document.getElementById('screen').getBoundingClientRect();
     const w = picture.width, hgt = picture.height;
-    const cx = Math.ceil(r.left + (x * r.width) / w + 0.25), cy = Math.ceil(r.top + (y * r.height) / hgt + 0.25);
+    const at = (start, size, n, i) => (whole ? Math.ceil(start + (i * size) / n + 0.25) : start + ((i + 0.5) * size) / n);
+    const cx = at(r.left, r.width, w, x), cy = at(r.top, r.height, hgt, y);
     return { cx, cy, fx: Math.floor(((cx - r.left) / r.width) * w), fy: Math.floor(((cy - r.top) / r.height) * hgt) };
-  }, [x, y]);
+  }, [x, y, whole]);
   if (p.fx !== x || p.fy !== y) throw new Error(`page point (${p.cx}, ${p.cy}) maps to (${p.fx}, ${p.fy}), not (${x}, ${y})`);
   return { x: p.cx, y: p.cy };
 }
@@ -83,8 +86,9 @@ function drawScript(steps) {
   return lines;
 }
 
-async function easyDrawRound(h, { name, seed, steps, last }) {
+async function easyDrawRound(h, { name, seed, steps, last, viewport }) {
   const page = await h.openPage(`?seed=${seed}&speed=0`);
+  if (viewport) await page.setViewportSize(viewport);
   await h.startProgram(page);
   await h.typeAtPrompts(page, ['h']);
   // The page, with the pointer where the driver's reset put it (the middle).
@@ -109,7 +113,7 @@ const mouse = {
   move: (x, y) => ({
     reports: 1,
     script: [`mouse move ${x} ${y}`],
-    browser: async (page) => { const p = await pagePoint(page, x, y); await page.mouse.move(p.x, p.y); },
+    browser: async (page) => { const p = await pagePoint(page, x, y, true); await page.mouse.move(p.x, p.y); },
   }),
   down: (button) => ({ reports: 1, script: [`mouse down ${button}`],
                        browser: (page) => page.mouse.down({ button }) }),
@@ -134,16 +138,16 @@ function touchSteps() {
     // The first finger down is the pen: it moves there and presses left.
     penDown: (x, y) => ({
       reports: 2, script: [`mouse move ${x} ${y}`, `mouse down left`],
-      browser: async (page) => { on.set(1, await pagePoint(page, x, y)); await send(page, 'touchStart'); },
+      browser: async (page) => { on.set(1, await pagePoint(page, x, y, false)); await send(page, 'touchStart'); },
     }),
     penMove: (x, y) => ({
       reports: 1, script: [`mouse move ${x} ${y}`],
-      browser: async (page) => { on.set(1, await pagePoint(page, x, y)); await send(page, 'touchMove'); },
+      browser: async (page) => { on.set(1, await pagePoint(page, x, y, false)); await send(page, 'touchMove'); },
     }),
     // A second finger holds the right button while it is on the screen.
     secondDown: (x, y) => ({
       reports: 1, script: ['mouse down right'],
-      browser: async (page) => { on.set(2, await pagePoint(page, x, y)); await send(page, 'touchStart'); },
+      browser: async (page) => { on.set(2, await pagePoint(page, x, y, false)); await send(page, 'touchStart'); },
     }),
     secondUp: () => ({
       reports: 0, script: ['mouse up right'],
@@ -322,7 +326,10 @@ export const activityRounds = [
       const t = touchSteps();
       const steps = [t.penDown(120, 100), t.penMove(200, 140), t.penMove(280, 220), t.secondDown(500, 100),
                      t.secondUp(), t.penMove(360, 160), t.penMove(430, 240), t.penUp()];
-      const reports = await easyDrawRound(h, { name: 'easy-draw-touch', seed: 23, steps, last: { x: 430, y: 240 } });
+      // A screen of another shape: the picture letterboxed at the sides and
+      // scaled by a fraction (933 x 700 page pixels for 640 x 350).
+      const reports = await easyDrawRound(h, { name: 'easy-draw-touch', seed: 23, steps, last: { x: 430, y: 240 },
+                                               viewport: { width: 1000, height: 700 } });
       expectReports(reports, ['1@120,100', '2@120,100', '1@200,140', '1@280,220', '8@280,220', '1@360,160',
                               '1@430,240', '4@430,240'], 'touch');
     },
