@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -155,6 +156,11 @@ int main(int argc, char **argv) {
     fprintf(stderr, "window_probe: cannot capture the screen\n");
     return 2;
   }
+  /* Top-level windows mapped are reported as events, so the probe waits for
+   * the program's window without asking the server over and over (which
+   * would load the machine while the program starts). */
+  XSelectInput(d, screenWindow, SubstructureNotifyMask);
+  XSync(d, False);
   const double t0 = nowMs();
   pid_t pid = fork();
   if (pid == 0) {
@@ -166,9 +172,17 @@ int main(int argc, char **argv) {
   long rss = -1, pss = -1;
   Window w = 0;
   while (!w && nowMs() - t0 < 20000) {
-    w = newWindow(d, before, nBefore);
-    if (!w) sleepMs(0.5);
+    struct pollfd connection = {ConnectionNumber(d), POLLIN, 0};
+    if (!XPending(d)) poll(&connection, 1, 10);
+    int mapped = 0;
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      mapped |= e.type == MapNotify;
+    }
+    if (mapped) w = newWindow(d, before, nBefore);
   }
+  XSelectInput(d, screenWindow, NoEventMask);
   if (!w) goto done;
   windowMs = nowMs() - t0;
   while (nowMs() - t0 < 20000) {
