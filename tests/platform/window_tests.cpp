@@ -322,6 +322,14 @@ SDL_Window *theWindow() {
   return window;
 }
 
+void pushWindowEvent(Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = event;
+  e.window.windowID = SDL_GetWindowID(theWindow());
+  SDL_PushEvent(&e);
+}
+
 // The pixel the window shows at (x, y), as 0xRRGGBB.
 uint32_t windowPixel(int x, int y) {
   SDL_Window *window = theWindow();
@@ -404,6 +412,7 @@ TEST_F(WindowHostOnSurface, ShowsTheScreenAsAFourByThreePictureBetweenBlackBars)
 TEST_F(WindowHostOnSurface, EveryPresentLeavesTheWholePictureRight) {
   SDL_Window *window = theWindow();
   EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) << "hidden until its picture";
+  pushWindowEvent(SDL_WINDOWEVENT_HIDDEN);  // as some systems report a window made hidden
   SDL_SetWindowSize(window, 900, 500);
   for (size_t i = 0; i < fb->pixels.size(); ++i)
     fb->pixels[i] = uint8_t((i * 2654435761u) >> 13) & 15;
@@ -621,14 +630,6 @@ TEST_F(WindowHost, SpeakerPlaysThroughTheAudioDevice) {
     restPeak = std::max(restPeak, std::abs(int(pcm[i])));
   EXPECT_EQ(restPeak, 0);
   EXPECT_EQ(firstLoud(againTo + 1), pcm.size());  // and silence after the clip
-}
-
-void pushWindowEvent(Uint8 event) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = event;
-  e.window.windowID = SDL_GetWindowID(theWindow());
-  SDL_PushEvent(&e);
 }
 
 double threadCpuMs() {

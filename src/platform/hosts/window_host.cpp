@@ -537,7 +537,9 @@ class WindowHost final : public Host {
   }
 
   bool presentWanted() const {
-    return window_ && visible_ &&
+    // A window not yet shown is presented whatever was reported about it:
+    // its first present is what shows it.
+    return window_ && (visible_ || !shown_) &&
            (exposed_ || screen().generation != shownGeneration_ ||
             mouseDriver().pointerGeneration() != shownPointer_);
   }
