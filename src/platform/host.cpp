@@ -5,6 +5,7 @@
 
 #include "platform/draw_cost.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -22,6 +23,13 @@ void setHost(Host *h) {
   current = h;
   clearKeyboard();
   resetDrawingPace();
+}
+
+InputWake::InputWake(bool wakeOnKey)
+    : wakeOnKey_(wakeOnKey), mouseReports_(mouseDriver().handlerCalls()) {}
+
+bool InputWake::woken() const {
+  return wakeOnKey_ && (!typeAhead().empty() || mouseDriver().handlerCalls() != mouseReports_);
 }
 
 std::string jsonString(const char *text) {

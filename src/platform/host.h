@@ -81,6 +81,19 @@ Host &host();
 // half-read extended key, no poll or drawing time owed from an earlier run.
 void setHost(Host *h);
 
+// What ends a host's wait that wakes on input (waitUntil's wakeOnKey): a key
+// in the type-ahead buffer, or a mouse report that reached the program's
+// handler since the wait began. Without wakeOnKey nothing does.
+class InputWake {
+ public:
+  explicit InputWake(bool wakeOnKey);
+  bool woken() const;
+
+ private:
+  bool wakeOnKey_;
+  uint64_t mouseReports_;
+};
+
 // text as a JSON string literal, quotes included, for the fields of a logged
 // event: quote and backslash escaped, control and non-ASCII bytes as \u00XX.
 std::string jsonString(const char *text);

@@ -41,6 +41,18 @@ std::pair<int, int> codes(const std::optional<KeyStroke> &k) {
   return k ? std::pair<int, int>(k->ascii, k->scan) : std::pair<int, int>(-1, -1);
 }
 
+// 16-bit samples of a raw PCM file (SDL's disk audio driver writes one).
+std::vector<int16_t> readPcm(const std::string &path) {
+  std::vector<int16_t> pcm;
+  if (FILE *f = fopen(path.c_str(), "rb")) {
+    int16_t buf[4096];
+    size_t n;
+    while ((n = fread(buf, 2, 4096, f)) > 0) pcm.insert(pcm.end(), buf, buf + n);
+    fclose(f);
+  }
+  return pcm;
+}
+
 struct KeyDownCase {
   SDL_Keycode sym;
   uint16_t mod;
@@ -571,13 +583,7 @@ TEST_F(WindowHost, SpeakerPlaysThroughTheAudioDevice) {
   host->waitUntil(host->nowUs() + 600000, false);
   host->finish(0);
 
-  std::vector<int16_t> pcm;
-  if (FILE *f = fopen(path.c_str(), "rb")) {
-    int16_t buf[4096];
-    size_t n;
-    while ((n = fread(buf, 2, 4096, f)) > 0) pcm.insert(pcm.end(), buf, buf + n);
-    fclose(f);
-  }
+  const std::vector<int16_t> pcm = readPcm(path);
   std::remove(path.c_str());
   ASSERT_GT(pcm.size(), 48000u);  // 2.9 s of 48 kHz mono 16-bit
 
@@ -694,17 +700,6 @@ std::vector<SDL_AudioDeviceID> openAudioDevices() {
   for (SDL_AudioDeviceID id = 1; id < 32; ++id)
     if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) open.push_back(id);
   return open;
-}
-
-std::vector<int16_t> readPcm(const std::string &path) {
-  std::vector<int16_t> pcm;
-  if (FILE *f = fopen(path.c_str(), "rb")) {
-    int16_t buf[4096];
-    size_t n;
-    while ((n = fread(buf, 2, 4096, f)) > 0) pcm.insert(pcm.end(), buf, buf + n);
-    fclose(f);
-  }
-  return pcm;
 }
 
 // The audio device goes away while the speaker plays (SDL reports it

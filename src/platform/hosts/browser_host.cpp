@@ -142,7 +142,7 @@ class BrowserHost final : public Host {
   int64_t nowUs() override { return int64_t((emscripten_get_now() - startMs_) * 1000.0); }
 
   void waitUntil(int64_t deadlineUs, bool wakeOnKey) override {
-    const uint64_t mouseReports = mouseDriver().handlerCalls();
+    const InputWake input(wakeOnKey);
     const bool keyPrompt = wakeOnKey && deadlineUs == INT64_MAX;
     for (;;) {
       feedAudio();
@@ -153,9 +153,7 @@ class BrowserHost final : public Host {
         wanted = false;
         now = nowUs();
       }
-      if (now >= deadlineUs) return;
-      if (wakeOnKey && !typeAhead().empty()) return;
-      if (wakeOnKey && mouseDriver().handlerCalls() != mouseReports) return;
+      if (now >= deadlineUs || input.woken()) return;
       int64_t wakeUs = deadlineUs;
       if (wanted) wakeUs = std::min(wakeUs, lastPresentUs_ + kFrameUs);
       if (audioAwake()) wakeUs = std::min(wakeUs, now + kAudioFeedUs);

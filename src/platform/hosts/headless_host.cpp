@@ -108,12 +108,9 @@ class HeadlessHost final : public Host {
       scriptStarted_ = true;
       scriptStartUs_ = clockUs_;
     }
-    const uint64_t handlerCalls = mouseDriver().handlerCalls();
-    auto woken = [&] {
-      return wakeOnKey && (!typeAhead().empty() || mouseDriver().handlerCalls() != handlerCalls);
-    };
+    const InputWake input(wakeOnKey);
     deliverDue();
-    if (woken()) return;
+    if (input.woken()) return;
     if (poll) checkPollIdle();
     for (;;) {
       const int64_t target = std::min(deadlineUs, nextEventUs());
@@ -125,7 +122,7 @@ class HeadlessHost final : public Host {
       advanceTo(std::max(target, clockUs_));
       deliverDue();
       if (clockUs_ >= deadlineUs) return;
-      if (woken()) return;
+      if (input.woken()) return;
     }
   }
 

@@ -147,7 +147,7 @@ class WindowHost final : public Host {
   }
 
   void waitUntil(int64_t deadlineUs, bool wakeOnKey) override {
-    const uint64_t mouseReports = mouseDriver().handlerCalls();
+    const InputWake input(wakeOnKey);
     for (;;) {
       pumpEvents();
       restAudioWhenSilent();
@@ -158,9 +158,7 @@ class WindowHost final : public Host {
         wanted = false;
         now = nowUs();
       }
-      if (now >= deadlineUs) return;
-      if (wakeOnKey && !typeAhead().empty()) return;
-      if (wakeOnKey && mouseDriver().handlerCalls() != mouseReports) return;
+      if (now >= deadlineUs || input.woken()) return;
       int64_t wakeUs = deadlineUs;
       if (wanted) wakeUs = std::min(wakeUs, lastPresentUs_ + frameUs_);
       sleepUntil(wakeUs);
