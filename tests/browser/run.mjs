@@ -320,6 +320,26 @@ test('Esc then Y shows the goodbye screen, and play again starts anew', async ()
   await page.context().close();
 });
 
+test('two-colour displays: the menu and Press the letter on CGA and Hercules', async () => {
+  for (const display of ['cga', 'herc']) {
+    const page = await openPage(`?seed=4&speed=0&display=${display}`);
+    await startProgram(page);
+    await expectSamePicture(page, { name: `menu-${display}`, keys: [], seed: 4, display });
+    await typeAtPrompts(page, ['d']);
+    await expectSamePicture(page, { name: `press-the-letter-${display}`, keys: ['d'], seed: 4, display });
+    // Two colours on the canvas, and the background (stored 0) black on
+    // Hercules, whatever the program sets the background colour to.
+    const shown = await canvasPicture(page);
+    const stored = headlessRun({ keys: ['d'], seed: 4, display });
+    const looks = new Set(shown.colours);
+    if (looks.size !== 2) throw new Error(`${display}: ${looks.size} colours on the canvas`);
+    const background = shown.colours[stored.pixels.indexOf(0)];
+    if (display === 'herc' && background !== 0) throw new Error(`herc: background shows ${background.toString(16)}`);
+    expectNoProblems(page);
+    await page.context().close();
+  }
+});
+
 test('starts on a tap and idles at the menu on almost no CPU', async () => {
   const page = await openPage('?seed=1');
   await startProgram(page, 'tap');
