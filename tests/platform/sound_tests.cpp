@@ -13,6 +13,7 @@
 #include "platform/sound_generator.h"
 #include "platform/speaker.h"
 #include "platform/wav_file.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -374,10 +375,12 @@ TEST(SoundGenerator, TickRateOutputIsOneSampleATickWithNoDelay) {
   EXPECT_NEAR(crossings / 2.0, 1000, 3);
 }
 
+// Each test writes in a folder of its own: CTest runs the tests of this
+// fixture side by side, in processes of their own.
 class WavFile : public ::testing::Test {
  protected:
-  std::string path = ::testing::TempDir() + "owl_sound_tests.wav";
-  void TearDown() override { std::remove(path.c_str()); }
+  testing_support::ScratchDir scratch{"wav"};
+  std::string path = scratch.file("sound.wav");
   std::vector<uint8_t> fileBytes() {
     std::vector<uint8_t> bytes;
     if (FILE *f = std::fopen(path.c_str(), "rb")) {
