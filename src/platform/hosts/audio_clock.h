@@ -21,15 +21,21 @@ constexpr int64_t kAudioMarginUs = 3000;
 constexpr int64_t kAudioSlewDivisor = 16;
 constexpr int64_t kAudioRealignUs = 100000;
 
+// The offset moved towards linedUp as above: a sixteenth of the way, or all
+// of it when not yet anchored or after a stall. For any sink that knows where
+// its clocks line up (the browser host's works it out from its queue).
+inline int64_t slewAudioOffsetTowards(int64_t offsetUs, bool anchored, int64_t linedUp) {
+  const int64_t behindUs = offsetUs - linedUp;
+  if (!anchored || std::abs(behindUs) > kAudioRealignUs) return linedUp;
+  return offsetUs - behindUs / kAudioSlewDivisor;
+}
+
 // The offset (generator clock minus host clock) after a callback at host time
 // nowUs that renders up to generator time endUs. `anchored`: an earlier
 // callback has lined the clocks up. Lined up means endUs is the host's
 // present time minus the margin.
 inline int64_t slewAudioOffset(int64_t offsetUs, bool anchored, int64_t nowUs, int64_t endUs) {
-  const int64_t linedUp = endUs - nowUs + kAudioMarginUs;
-  const int64_t behindUs = offsetUs - linedUp;
-  if (!anchored || std::abs(behindUs) > kAudioRealignUs) return linedUp;
-  return offsetUs - behindUs / kAudioSlewDivisor;
+  return slewAudioOffsetTowards(offsetUs, anchored, endUs - nowUs + kAudioMarginUs);
 }
 
 }  // namespace platform

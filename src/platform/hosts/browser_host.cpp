@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts/audio_clock.h"
 #include "platform/hosts/browser_input.h"
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/window_audio_idle.h"
@@ -112,11 +113,9 @@ constexpr int64_t kAudioLeadUs = 30000;
 constexpr int64_t kAudioFeedUs = 5000;
 constexpr int64_t kAudioLatencyUs = kAudioLeadUs + 5000;
 constexpr int64_t kAudioRestAfterUs = 250000;
-// The host-to-sound-clock offset follows the sink a sixteenth at a time (the
-// audio clock moves in steps of a render quantum); a jump larger than this
-// lines it up at once.
-constexpr int64_t kAudioSlewDivisor = 16;
-constexpr int64_t kAudioRealignUs = 100000;
+// The host-to-sound-clock offset follows the sink as the window host's does
+// (audio_clock.h): a sixteenth at a time, which smooths the steps in which
+// the audio clock moves, and at once after a stall.
 
 // How long a fatal message stays without a key.
 constexpr int64_t kFatalMessageUs = 8'000'000;
@@ -293,11 +292,7 @@ class BrowserHost final : public Host {
     // The sound at renderedUs_ is heard at host time now + queuedUs; a sound
     // asked for at host time h is to be heard at h + kAudioLatencyUs.
     const int64_t linedUp = renderedUs_ - (now + queuedUs) + kAudioLatencyUs;
-    const int64_t behindUs = audioOffsetUs_ - linedUp;
-    if (!anchored_ || behindUs > kAudioRealignUs || behindUs < -kAudioRealignUs)
-      audioOffsetUs_ = linedUp;
-    else
-      audioOffsetUs_ -= behindUs / kAudioSlewDivisor;
+    audioOffsetUs_ = slewAudioOffsetTowards(audioOffsetUs_, anchored_, linedUp);
     anchored_ = true;
     if (idle_.shouldRest()) {
       idle_.rest();
