@@ -5,6 +5,7 @@
 
 #include "platform/host.h"
 #include "platform/pace.h"
+#include "platform/timing.h"
 
 namespace platform {
 
@@ -70,7 +71,7 @@ int readKey() {
     pendingScan = -1;
     return deliver(scanCode);
   }
-  while (buffer.empty()) host().waitUntil(INT64_MAX, true);
+  while (buffer.empty()) waitForInput();
   pollOwedUs = 0;
   const KeyStroke k = buffer.pop();
   if (k.ascii == 0) {
@@ -84,19 +85,18 @@ bool keyWaiting() {
   if (somethingWaiting()) return true;
   pollOwedUs += kPollCostUs;
   if (pollOwedUs >= kPollSliceUs) {
-    Host &h = host();
-    const int64_t until = h.nowUs() + pollOwedUs;
+    const int64_t until = timelineUs() + pollOwedUs;
     pollOwedUs = 0;
     // wakeOnKey with a finite deadline: a key typed meanwhile ends the sleep
     // early; the headless host also knows from it that the program polls.
-    h.waitUntil(until, true);
+    waitOnTimeline(until, true);
   }
   return somethingWaiting();
 }
 
 void waitForKeyWaiting() {
   settleDrawing();
-  while (!somethingWaiting()) host().waitUntil(INT64_MAX, true);
+  while (!somethingWaiting()) waitForInput();
   pollOwedUs = 0;
 }
 

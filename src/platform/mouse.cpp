@@ -8,6 +8,7 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/pace.h"
+#include "platform/timing.h"
 
 namespace platform {
 
@@ -137,8 +138,7 @@ void hidePointer() {
 }
 
 void readMouse() {
-  Host &h = host();
-  h.waitUntil(h.nowUs() + kReadCostUs, false);
+  waitOnTimeline(timelineUs() + kReadCostUs, false);
   state.buttons = word(driver.buttons());
   state.x = word(driver.x());
   state.y = word(driver.y());
@@ -158,7 +158,7 @@ void installMouseHandler(int mask, MouseHandler handler) {
 
 void waitForMouseEventOrKey() {
   settleDrawing();
-  while (state.lastEvent == 0 && !keyWaiting()) host().waitUntil(INT64_MAX, true);
+  while (state.lastEvent == 0 && !keyWaiting()) waitForInput();
 }
 
 }  // namespace platform

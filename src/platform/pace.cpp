@@ -5,6 +5,7 @@
 
 #include "platform/draw_cost.h"
 #include "platform/host.h"
+#include "platform/timing.h"
 
 namespace platform {
 
@@ -46,18 +47,20 @@ constexpr double kImagePixelUs = 0.05;  // four planes read or written per byte
 constexpr double kBatchUs = 2000.0;
 
 double speed = 1.0;
-double owedUs = 0.0;  // charged, not yet added to the pace clock
-int64_t paceUs = 0;   // host time at which the drawing so far is done
+double owedUs = 0.0;  // charged, not yet put on the program's clock
 
-// Moves what is owed onto the pace clock and waits when the pace is ahead of
-// the host clock by more than `slackUs`.
-void catchUp(int64_t slackUs) {
-  Host &h = host();
-  const int64_t now = h.nowUs();
+// Puts what is owed on the program's clock (timing.h) and waits when that
+// clock is ahead of the host's. Real time the host spent meanwhile (drawing
+// into the framebuffer, presenting) has moved the host clock on and is so
+// counted against the drawing time, not added to it.
+void catchUp() {
   const auto whole = static_cast<int64_t>(owedUs);
   owedUs -= static_cast<double>(whole);  // keep the fraction for later
-  paceUs = std::max(paceUs, now) + whole;
-  if (paceUs - now > slackUs) h.waitUntil(paceUs, false);
+  const int64_t due = timelineUs() + whole;
+  if (due > host().nowUs())
+    waitOnTimeline(due, false);
+  else
+    setTimeline(due);  // the host is behind: the next step makes it up
 }
 
 }  // namespace
@@ -65,7 +68,7 @@ void catchUp(int64_t slackUs) {
 void chargeDrawing(double costUs) {
   if (speed <= 0.0 || !(costUs > 0.0)) return;
   owedUs += costUs / speed;
-  if (owedUs >= kBatchUs) catchUp(0);
+  if (owedUs >= kBatchUs) catchUp();
 }
 
 void setDrawingSpeed(double newSpeed) {
@@ -78,12 +81,11 @@ double drawingSpeed() {
 
 void resetDrawingPace() {
   owedUs = 0.0;
-  paceUs = 0;
+  resetTimeline();
 }
 
 void settleDrawing() {
-  if (owedUs < 1.0 && paceUs == 0) return;  // nothing ever charged
-  catchUp(0);
+  if (owedUs >= 1.0) catchUp();
 }
 
 double pixelCostUs() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/timing.h"
 
 namespace platform {
 
@@ -18,6 +19,16 @@ void sound(int hz) {
 int64_t levelsDurationUs(size_t sampleBytes) {
   const int64_t timerClocks = static_cast<int64_t>(sampleBytes) * 8 * 72;
   return (timerClocks * 1'000'000 + 1193182 / 2) / 1193182;
+}
+
+void playLevels(const uint8_t *samples, size_t sampleBytes) {
+  // The clip is heard whole from the moment the host starts it; on the
+  // program's clock it takes its exact length from where the previous step
+  // ended, so a host that started it a little late makes that up in the
+  // next step.
+  const int64_t start = timelineUs();
+  host().playLevels(samples, sampleBytes);
+  setTimeline(start + levelsDurationUs(sampleBytes));
 }
 
 void nosound() {

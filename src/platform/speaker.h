@@ -11,6 +11,10 @@ namespace platform {
 // Every host holds the program for exactly this long.
 int64_t levelsDurationUs(size_t sampleBytes);
 
+// Plays 1-bit speech samples through the host (Host::playLevels), holding
+// the program for their length on its own clock (timing.h).
+void playLevels(const uint8_t *samples, size_t sampleBytes);
+
 // Starts a square wave of hz; a request of 18 Hz or less is ignored (the
 // speaker keeps what it was doing). Logs {"ev":"tone","hz":N}.
 void sound(int hz);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/dosfile.h"
-#include "platform/host.h"
+#include "platform/speaker.h"
 #include "speech/slb_format.h"
 
 // A note on device errors. On DOS the engine hooks the critical-error
@@ -244,7 +244,7 @@ void slbPlay() {
   const SpeechRequestBlock &rb = requestBlock;
   // Also for a length of 0: the host leaves the speaker silent afterwards,
   // as the end of every clip does.
-  platform::host().playLevels(rb.sampleSegment, rb.sampleSegment ? rb.sampleLength : 0);
+  platform::playLevels(rb.sampleSegment, rb.sampleSegment ? rb.sampleLength : 0);
 }
 
 bool slbLibraryOpen() {

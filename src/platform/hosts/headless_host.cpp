@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/event_log.h"
 #include "platform/framebuffer.h"
 #include "platform/host.h"
 #include "platform/hosts/hosts.h"
@@ -58,13 +59,6 @@ class HeadlessHost final : public Host {
   HeadlessHost(const Options &options, Script script)
       : options_(options), script_(std::move(script)), maxUs_(options.maxMs * 1000) {}
 
-  // A run that never finished leaves no log: the temporary goes with it.
-  ~HeadlessHost() override {
-    if (!log_) return;
-    std::fclose(log_);
-    commitWholeFile(options_.log, false);
-  }
-
   bool start(std::string *error) {
     // Every output takes its name only once it is complete (whole_file.h);
     // a folder that is missing or cannot be written is found now, before
@@ -81,13 +75,7 @@ class HeadlessHost final : public Host {
       return false;
     }
     // The log is written as the run goes, under its temporary name.
-    if (!options_.log.empty()) {
-      log_ = std::fopen(wholeFileTemp(options_.log).c_str(), "w");
-      if (!log_) {
-        *error = "cannot write the log " + options_.log + ": " + std::strerror(errno);
-        return false;
-      }
-    }
+    if (!options_.log.empty() && !log_.open(options_.log, error)) return false;
     if (!options_.audio.empty()) audio_ = std::make_unique<SoundGenerator>(kAudioRateHz);
     mouseDriver().setPresent(!options_.noMouse);
     return true;
@@ -162,14 +150,7 @@ class HeadlessHost final : public Host {
   }
 
   void logEvent(const char *ev, const std::string &fields) override {
-    if (!log_) return;
-    const int64_t ms = clockUs_ / 1000, frac = clockUs_ % 1000;
-    if (frac == 0)
-      std::fprintf(log_, "{\"t\":%" PRId64 ",\"ev\":\"%s\"", ms, ev);
-    else
-      std::fprintf(log_, "{\"t\":%" PRId64 ".%03" PRId64 ",\"ev\":\"%s\"", ms, frac, ev);
-    if (!fields.empty()) std::fprintf(log_, ",%s", fields.c_str());
-    std::fputs("}\n", log_);
+    log_.write(clockUs_, ev, fields);
   }
 
   int finish(int exitStatus) override {
@@ -177,12 +158,7 @@ class HeadlessHost final : public Host {
     finished_ = true;
     quitting_ = true;
     logEvent("exit", "\"status\":" + std::to_string(exitStatus));
-    if (log_) {
-      bool ok = std::fflush(log_) == 0 && !std::ferror(log_);
-      ok = std::fclose(log_) == 0 && ok;
-      log_ = nullptr;
-      if (!commitWholeFile(options_.log, ok)) report("cannot write the log " + options_.log);
-    }
+    if (log_.isOpen() && !log_.close()) report("cannot write the log " + options_.log);
     const Framebuffer *fb = screen().width > 0 ? &screen() : lastShown_.get();
     if (!options_.screenshot.empty() || !options_.dumpIndexed.empty()) {
       if (!fb) report("no screen was shown, so no screenshot or dump is written");
@@ -305,7 +281,7 @@ class HeadlessHost final : public Host {
   bool finished_ = false;
   bool writeFailed_ = false;
   int finishedStatus_ = 0;
-  std::FILE *log_ = nullptr;
+  EventLog log_;  // a run that never finished leaves none
   std::unique_ptr<SoundGenerator> audio_;
   std::unique_ptr<Framebuffer> lastShown_;
 };
