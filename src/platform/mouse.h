@@ -96,6 +96,8 @@ class MouseDriver {
   uint64_t pointerGeneration() const { return pointerGeneration_; }
   // Counts the handler calls, so a wait can tell that one came.
   uint64_t handlerCalls() const { return handlerCalls_; }
+  // Whether the program has a handler installed (it wants the mouse now).
+  bool handlerInstalled() const { return handler_ != nullptr; }
 
   // The driver side of the program's operations.
   int reset();

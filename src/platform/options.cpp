@@ -11,7 +11,7 @@ namespace {
 
 const char kUsage[] =
     "usage: happyowl [--window] [--display ega|vga|cga|mcga|herc] [--seed N]\n"
-    "                [--speed X] [--data DIR] [--no-mouse]\n"
+    "                [--speed X] [--data DIR] [--no-mouse] [--keyboard on|off]\n"
     "       happyowl --headless [--display ega|vga|cga|mcga|herc] [--seed N]\n"
     "                [--speed X] [--data DIR] [--no-mouse] [--keys TEXT | --input FILE]\n"
     "                [--max-ms N] [--screenshot FILE.png] [--dump-indexed FILE.pgm]\n"
@@ -23,6 +23,8 @@ const char kUsage[] =
     "  --speed X         drawing X times as fast (0: unpaced; default 1)\n"
     "  --data DIR        folder of the program's data files\n"
     "  --no-mouse        run as if no mouse were there (Easy Draw then ends at once)\n"
+    "  --keyboard on|off the on-screen keyboard for touch screens, always or never\n"
+    "                    (default: shown once the first input is a touch)\n"
     "  --headless        no window: virtual clock, scripted keys, captured output\n"
     "  --keys TEXT       input events separated by ';' (headless)\n"
     "  --input FILE      input events, one a line (headless)\n"
@@ -124,7 +126,7 @@ std::optional<Options> parseOptions(int argc, char **argv, std::string *error) {
 
     static const char *const withValue[] = {"--display",      "--seed",  "--speed",  "--data",
                                             "--keys",         "--input", "--max-ms", "--screenshot",
-                                            "--dump-indexed", "--log",   "--audio"};
+                                            "--dump-indexed", "--log",   "--audio",  "--keyboard"};
     bool known = false;
     for (const char *name : withValue) known = known || arg == name;
     if (!known) {
@@ -145,6 +147,15 @@ std::optional<Options> parseOptions(int argc, char **argv, std::string *error) {
       o.seed = static_cast<uint32_t>(n);
     } else if (arg == "--speed") {
       if (!parseSpeed(v, &o.speed)) return fail("--speed needs a number of 0 or more");
+    } else if (arg == "--keyboard") {
+      std::string n;
+      for (char c : v) n += lower(c);
+      if (n == "on")
+        o.keyboard = Options::Keyboard::kOn;
+      else if (n == "off")
+        o.keyboard = Options::Keyboard::kOff;
+      else
+        return fail("--keyboard needs on or off");
     } else if (arg == "--data") {
       if (v.empty()) return fail("--data needs a folder");
       o.dataDir = v;

@@ -18,6 +18,10 @@ struct Options {
   double speed = 1.0;              // drawing pace multiplier, 0 = unpaced
   std::string dataDir;             // default: data/ beside the executable
   bool noMouse = false;            // --no-mouse: mouse detection finds none
+  // --keyboard on|off: the on-screen keyboard for touch screens (window host);
+  // by default it shows once the first input is a touch.
+  enum class Keyboard { kAuto, kOn, kOff };
+  Keyboard keyboard = Keyboard::kAuto;
   // Headless only.
   std::string keys;       // --keys: events separated by ';'
   std::string inputFile;  // --input: one event per line

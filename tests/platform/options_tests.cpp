@@ -74,6 +74,15 @@ TEST(Options, EveryHeadlessOptionIsTaken) {
   EXPECT_TRUE(o->noMouse);
   EXPECT_EQ(o->speed, 2.5);
   EXPECT_EQ(o->display, Display::Herc);
+  EXPECT_EQ(o->keyboard, platform::Options::Keyboard::kAuto);
+
+  for (const auto &[arg, keyboard] :
+       {std::pair{"--keyboard=on", platform::Options::Keyboard::kOn},
+        std::pair{"--keyboard=OFF", platform::Options::Keyboard::kOff}}) {
+    o = parse({"--window", arg}, &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->keyboard, keyboard) << arg;
+  }
 }
 
 TEST(Options, MistakesAreRefusedWithAMessage) {
@@ -97,6 +106,8 @@ TEST(Options, MistakesAreRefusedWithAMessage) {
       {{"--screenshot", "s.png"}, "--headless"},
       {{"--headless=yes"}, "--headless"},
       {{"--no-mouse=1"}, "--no-mouse"},
+      {{"--keyboard", "auto"}, "--keyboard"},
+      {{"--keyboard"}, "--keyboard"},
   };
   for (const auto &c : cases) {
     std::string error;
@@ -132,7 +143,7 @@ TEST(Options, UsageNamesEveryOption) {
   const std::string usage = platform::usageText();
   for (const char *name : {"--headless", "--window", "--display", "--seed", "--speed", "--data",
                            "--no-mouse", "--keys", "--input", "--max-ms", "--screenshot",
-                           "--dump-indexed", "--log", "--audio", "--help"})
+                           "--dump-indexed", "--log", "--audio", "--keyboard", "--help"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 
