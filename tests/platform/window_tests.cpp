@@ -15,9 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "mouse_reports.h"
 #include "platform/framebuffer.h"
 #include "platform/hosts/audio_clock.h"
 #include "platform/hosts/hosts.h"
+#include "platform/hosts/touch_keys.h"
 #include "platform/hosts/window_keys.h"
 #include "platform/hosts/window_mouse.h"
 #include "platform/hosts/window_picture.h"
@@ -760,6 +762,118 @@ TEST_F(WindowHost, AudioDeviceThatGoesAwayIsOpenedAgainWhenOneComesBack) {
   }
   EXPECT_GT(loud, 48 * 150) << "the tone after the device came back";
   EXPECT_NEAR(crossings, 300, 150) << "at its pitch: about 0.3 s of 1000 Hz";
+}
+
+// The on-screen keyboard on a touch screen: the first finger shows the keys
+// outside the picture, a tap on a key types what the physical key types, a
+// finger on the picture (or beside it) still draws while the program has the
+// mouse, with Esc alone shown then, and a key of a real keyboard hides them.
+void touchKeysTypeAndLeaveThePictureToTheFinger(platform::Host *host, platform::Framebuffer *fb) {
+  using platform::TouchKeysShown;
+  constexpr int kW = 1024, kH = 768;
+  SDL_SetWindowSize(theWindow(), kW, kH);
+  std::fill(fb->pixels.begin(), fb->pixels.end(), 1);  // blue
+  ++fb->generation;
+  auto present = [&] { host->waitUntil(host->nowUs() + 40000, false); };
+  auto finger = [](Uint32 type, SDL_FingerID id, double x, double y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = float(x / kW);
+    e.tfinger.y = float(y / kH);
+    SDL_PushEvent(&e);
+  };
+  auto layout = [](TouchKeysShown shown) {
+    platform::TouchLayoutRequest r;
+    r.viewW = kW;
+    r.viewH = kH;
+    r.shown = shown;
+    return platform::layoutTouchKeys(r);
+  };
+  auto &keys = platform::typeAhead();
+  auto &mouse = platform::mouseDriver();
+  mouse.install(0, nullptr);  // no program has the mouse yet
+  present();
+  const platform::PictureRect whole = platform::pictureRect(kW, kH);
+  EXPECT_EQ(windowPixel(whole.x + 5, whole.y + whole.h - 5), 0x0000AAu) << "no keys before a touch";
+
+  finger(SDL_FINGERDOWN, 1, kW / 2, kH / 3);
+  finger(SDL_FINGERUP, 1, kW / 2, kH / 3);
+  present();
+  EXPECT_TRUE(keys.empty()) << "the first touch types nothing";
+  const platform::TouchLayout all = layout(TouchKeysShown::kAll);
+  const platform::PictureRect &p = all.picture, &k = all.keys['K' - 'A'].rect;
+  EXPECT_EQ(windowPixel(p.x + 5, p.y + p.h - 5), 0x0000AAu) << "the picture, smaller";
+  EXPECT_EQ(windowPixel(k.x, k.y), 0x7F93CFu) << "K's edge";
+  EXPECT_EQ(windowPixel(k.x + 4, k.y + 4), 0x23315Eu) << "K's face";
+
+  finger(SDL_FINGERDOWN, 2, k.x + k.w / 2.0, k.y + k.h / 2.0);
+  host->waitUntil(INT64_MAX, true);
+  ASSERT_EQ(keys.size(), 1);
+  const KeyStroke typed = keys.pop();
+  EXPECT_EQ(std::make_pair(int(typed.ascii), int(typed.scan)), std::make_pair(int('k'), 0x25));
+  present();
+  EXPECT_EQ(windowPixel(k.x + 4, k.y + 4), 0xF2C230u) << "lit while held";
+  finger(SDL_FINGERMOTION, 2, p.x + 100.0, p.y + 100.0);  // slides off: still the key's
+  finger(SDL_FINGERUP, 2, p.x + 100.0, p.y + 100.0);
+  host->waitUntil(host->nowUs() + 300000, false);
+  EXPECT_EQ(windowPixel(k.x + 4, k.y + 4), 0x23315Eu) << "out once lifted";
+  const platform::PictureRect &esc = all.keys[26].rect;
+  finger(SDL_FINGERDOWN, 3, esc.x + 2.0, esc.y + 2.0);
+  finger(SDL_FINGERUP, 3, esc.x + 2.0, esc.y + 2.0);
+  const platform::PictureRect &a = all.keys[0].rect;
+  finger(SDL_FINGERDOWN, 4, a.x + a.w + 1.0, a.y + 4.0);  // between A and B: nothing
+  finger(SDL_FINGERUP, 4, a.x + a.w + 1.0, a.y + 4.0);
+  present();
+  ASSERT_EQ(keys.size(), 1);
+  EXPECT_EQ(keys.pop().scan, 0x01);
+
+  // The program takes the mouse: Esc alone, and the picture larger.
+  mouse.setPresent(true);
+  mouse.reset();
+  mouse_reports::reports.clear();
+  mouse.install(0x7F, mouse_reports::recordReport);
+  present();
+  const platform::TouchLayout draw = layout(TouchKeysShown::kEscOnly);
+  EXPECT_GT(draw.picture.h, p.h);
+  EXPECT_EQ(windowPixel(k.x + 4, k.y + 4), 0x0000AAu) << "the picture where K was";
+  EXPECT_EQ(windowPixel(draw.keys[0].rect.x, draw.keys[0].rect.y), 0xCF7F7Fu) << "Esc's edge";
+  const platform::PictureRect &q = draw.picture;
+  finger(SDL_FINGERDOWN, 5, q.x + q.w * 0.75, q.y + q.h / 2.0);
+  present();
+  finger(SDL_FINGERUP, 5, q.x + q.w * 0.75, q.y + q.h / 2.0);
+  present();
+  // Below the picture, beside Esc: the stroke starts at the bottom edge.
+  finger(SDL_FINGERDOWN, 6, q.x + q.w / 4.0, kH - 2.0);
+  present();
+  finger(SDL_FINGERUP, 6, q.x + q.w / 4.0, kH - 2.0);
+  present();
+  using mouse_reports::Report;
+  namespace ev = platform::mouse_event;
+  const std::vector<Report> expected = {
+      {ev::kMoved, 0, 480, 175}, {ev::kLeftPressed, 1, 480, 175}, {ev::kLeftReleased, 0, 480, 175},
+      {ev::kMoved, 0, 160, 349}, {ev::kLeftPressed, 1, 160, 349}, {ev::kLeftReleased, 0, 160, 349}};
+  EXPECT_EQ(mouse_reports::reports, expected);
+  EXPECT_TRUE(keys.empty());
+  mouse.install(0, nullptr);
+
+  // A real key: the keys go, the picture is whole again.
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&key);
+  present();
+  EXPECT_EQ(windowPixel(whole.x + 5, whole.y + whole.h - 5), 0x0000AAu);
+  EXPECT_EQ(windowPixel(esc.x + 4, esc.y + 4), 0x0000AAu);
+  keys.clear();
+}
+
+TEST_F(WindowHost, TouchKeysTypeAndLeaveThePictureToTheFinger) {
+  touchKeysTypeAndLeaveThePictureToTheFinger(host.get(), fb);
+}
+
+TEST_F(WindowHostOnSurface, TouchKeysTypeAndLeaveThePictureToTheFinger) {
+  touchKeysTypeAndLeaveThePictureToTheFinger(host.get(), fb);
 }
 
 TEST_F(WindowHost, DisplayIsVgaUnlessChosen) {

@@ -25,6 +25,7 @@
 
 #include "platform/hosts/audio_clock.h"
 #include "platform/hosts/hosts.h"
+#include "platform/hosts/touch_keys.h"
 #include "platform/hosts/window_audio_idle.h"
 #include "platform/hosts/window_keys.h"
 #include "platform/hosts/window_mouse.h"
@@ -41,6 +42,10 @@ namespace platform {
 namespace {
 
 constexpr const char *kTitle = "Happy Owl";
+// The on-screen keys: the smallest a key may be, in window coordinates (which
+// are about CSS pixels), and how long a tap on one shows at least.
+constexpr int kMinTouchKey = 48;
+constexpr int64_t kKeyFlashUs = 150000;
 constexpr int kPictureW = 640, kPictureH = 480;
 
 // Audio: 256 frames is 5.3 ms at 48 kHz. A tone request is heard after the
@@ -152,6 +157,8 @@ class WindowHost final : public Host {
       pumpEvents();
       restAudioWhenSilent();
       int64_t now = nowUs();
+      const bool flashing = pressedKey_ >= 0 && !pressedHeld_;
+      if (flashing && now >= pressedUntilUs_) pressedKey_ = -1;
       bool wanted = presentWanted();
       if (wanted && now >= lastPresentUs_ + frameUs_) {
         present();
@@ -161,6 +168,7 @@ class WindowHost final : public Host {
       if (now >= deadlineUs || input.woken()) return;
       int64_t wakeUs = deadlineUs;
       if (wanted) wakeUs = std::min(wakeUs, lastPresentUs_ + frameUs_);
+      if (pressedKey_ >= 0 && !pressedHeld_) wakeUs = std::min(wakeUs, pressedUntilUs_);
       sleepUntil(wakeUs);
     }
   }
@@ -512,6 +520,8 @@ class WindowHost final : public Host {
           exposed_ = true;
           break;
         case SDL_KEYDOWN:
+          // A real keyboard: the on-screen keys give way to it.
+          if (options_.keyboard == Options::Keyboard::kAuto) touchSeen_ = false;
           if (auto k = keys_.keyDown(e.key.keysym.sym, e.key.keysym.mod)) typeAhead().push(*k);
           break;
         case SDL_KEYUP:
@@ -523,10 +533,16 @@ class WindowHost final : public Host {
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
+          if (window_) mouse_.handle(e, view());
+          break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
-          if (window_) mouse_.handle(e, view());
+          if (window_) {
+            TouchLayout layout;
+            const WindowView v = view(&layout);
+            if (!touchKeyFinger(e, v, layout)) mouse_.handle(e, v);
+          }
           break;
         default:
           break;
@@ -539,11 +555,107 @@ class WindowHost final : public Host {
     // its first present is what shows it.
     return window_ && (visible_ || !shown_) &&
            (exposed_ || screen().generation != shownGeneration_ ||
-            mouseDriver().pointerGeneration() != shownPointer_);
+            mouseDriver().pointerGeneration() != shownPointer_ || touchKeysState() != shownKeys_);
   }
 
-  // Where the picture is: the largest 4:3 rectangle of the output.
-  WindowView view() const {
+  // --- the on-screen keyboard (touch_keys.h) ---------------------------------
+
+  // Shown from the first finger on the screen until a key of a real keyboard
+  // (or always, or never, as --keyboard says); Esc alone while the program
+  // has the mouse.
+  TouchKeysShown touchKeysShown() const {
+    const bool on = options_.keyboard == Options::Keyboard::kOn ||
+                    (options_.keyboard == Options::Keyboard::kAuto && touchSeen_);
+    if (!on) return TouchKeysShown::kNone;
+    return mouseDriver().handlerInstalled() ? TouchKeysShown::kEscOnly : TouchKeysShown::kAll;
+  }
+
+  TouchLayout touchLayout(int outW, int outH, int winW) const {
+    TouchLayoutRequest r;
+    r.viewW = outW;
+    r.viewH = outH;
+    // A high-density screen has more output pixels than window coordinates.
+    r.minKey = winW > 0 && outW > winW ? kMinTouchKey * outW / winW : kMinTouchKey;
+    r.shown = touchKeysShown();
+    return layoutTouchKeys(r);
+  }
+
+  // What the keys on the screen look like: the picture's place, the keys
+  // shown and the one lit.
+  struct KeysState {
+    PictureRect picture;
+    size_t keys = 0;
+    int pressed = -1;
+    int outW = 0, outH = 0;
+    bool operator==(const KeysState &o) const {
+      return picture.x == o.picture.x && picture.y == o.picture.y && picture.w == o.picture.w &&
+             picture.h == o.picture.h && keys == o.keys && pressed == o.pressed && outW == o.outW &&
+             outH == o.outH;
+    }
+    bool operator!=(const KeysState &o) const { return !(*this == o); }
+  };
+  KeysState touchKeysState() const {
+    TouchLayout layout;
+    const WindowView v = view(&layout);
+    return KeysState{v.picture, layout.keys.size(), pressedKey_, v.outW, v.outH};
+  }
+
+  // A finger going down on a key types the key and lights it until it lifts;
+  // one between the keys does nothing. Both are kept from the mouse for as
+  // long as they stay down. Returns false for a finger the mouse takes (on
+  // the picture, or beside it, where a stroke starts from the picture's edge).
+  bool touchKeyFinger(const SDL_Event &e, const WindowView &v, const TouchLayout &layout) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+      const SDL_TouchDeviceType type = SDL_GetTouchDeviceType(e.tfinger.touchId);
+      if (type == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || type == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE)
+        return false;  // a touchpad: the mouse's own business
+    }
+    const int64_t id = e.tfinger.fingerId;
+    const auto kept = std::find(keyFingers_.begin(), keyFingers_.end(), id);
+    if (e.type != SDL_FINGERDOWN) {
+      if (kept == keyFingers_.end()) return false;
+      if (e.type == SDL_FINGERUP) {
+        keyFingers_.erase(kept);
+        if (pressedHeld_ && pressedFinger_ == id) pressedHeld_ = false;
+      }
+      return true;
+    }
+    // The first finger shows the keys; it lands on what was on the screen.
+    touchSeen_ = true;
+    const TouchHit hit =
+        hitTouch(layout, double(e.tfinger.x) * v.outW, double(e.tfinger.y) * v.outH, v.fbW, v.fbH);
+    if (hit.kind == TouchHit::kPicture) return false;
+    keyFingers_.push_back(id);
+    if (hit.kind == TouchHit::kKey) {
+      typeAhead().push(layout.keys[size_t(hit.key)].stroke);
+      pressedKey_ = hit.key;
+      pressedHeld_ = true;
+      pressedFinger_ = id;
+      pressedUntilUs_ = nowUs() + kKeyFlashUs;
+    }
+    return true;
+  }
+
+  void drawTouchKeys(SDL_Renderer *renderer, const TouchLayout &layout) {
+    for (const TouchPaint &p : paintTouchKeys(layout, pressedKey_)) {
+      SDL_SetRenderDrawColor(renderer, Uint8(p.rgb >> 16), Uint8(p.rgb >> 8), Uint8(p.rgb), 255);
+      const SDL_Rect r{p.rect.x, p.rect.y, p.rect.w, p.rect.h};
+      SDL_RenderFillRect(renderer, &r);
+    }
+  }
+
+  void drawTouchKeys(SDL_Surface *surface, const TouchLayout &layout) {
+    for (const TouchPaint &p : paintTouchKeys(layout, pressedKey_)) {
+      const SDL_Rect r{p.rect.x, p.rect.y, p.rect.w, p.rect.h};
+      SDL_FillRect(
+          surface, &r,
+          SDL_MapRGB(surface->format, Uint8(p.rgb >> 16), Uint8(p.rgb >> 8), Uint8(p.rgb)));
+    }
+  }
+
+  // Where the picture is: the largest 4:3 rectangle of the output, beside the on-screen keys when
+  // they show.
+  WindowView view(TouchLayout *layout = nullptr) const {
     WindowView v;
     if (renderer_) {
       SDL_GetRendererOutputSize(renderer_, &v.outW, &v.outH);
@@ -552,7 +664,10 @@ class WindowHost final : public Host {
       v.outH = s->h;
     }
     SDL_GetWindowSize(window_, &v.winW, &v.winH);
-    v.picture = pictureRect(v.outW, v.outH);
+    TouchLayout own;
+    if (!layout) layout = &own;
+    *layout = touchLayout(v.outW, v.outH, v.winW);
+    v.picture = layout->picture;
     v.fbW = screen().width;
     v.fbH = screen().height;
     return v;
@@ -573,6 +688,7 @@ class WindowHost final : public Host {
       SDL_ShowCursor(systemCursor ? SDL_ENABLE : SDL_DISABLE);
     shownPointer_ = mouseDriver().pointerGeneration();
     shownGeneration_ = fb.generation;
+    shownKeys_ = touchKeysState();
     exposed_ = false;
     if (fullScreenPending_) {
       fullScreenPending_ = false;
@@ -593,8 +709,9 @@ class WindowHost final : public Host {
   void presentThroughRenderer(const Framebuffer &fb, bool hasPicture) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    TouchLayout layout;
+    const WindowView v = view(&layout);
     if (hasPicture) {
-      const WindowView v = view();
       if (updateTexture(fb, v.picture)) {
         const SDL_Rect dst{v.picture.x, v.picture.y, v.picture.w, v.picture.h};
         SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
@@ -602,6 +719,7 @@ class WindowHost final : public Host {
         if (mouse.pointerVisible()) drawPointer(renderer_, v, mouse.x(), mouse.y());
       }
     }
+    drawTouchKeys(renderer_, layout);
     showWindow();
     SDL_RenderPresent(renderer_);
   }
@@ -619,10 +737,18 @@ class WindowHost final : public Host {
       shownSurfaceW_ = surface->w;
       shownSurfaceH_ = surface->h;
     }
-    const WindowView v = view();
+    TouchLayout layout;
+    const WindowView v = view(&layout);
     const PictureRect &r = v.picture;
     const MouseDriver &mouse = mouseDriver();
     const bool pointer = hasPicture && mouse.pointerVisible();
+    // The on-screen keys: drawn again when one lights or goes out, and all
+    // of the window when they come, go or move the picture.
+    const KeysState keys = touchKeysState();
+    const bool keysChanged = keys != shownKeys_;
+    KeysState unlit = keys;
+    unlit.pressed = shownKeys_.pressed;
+    if (unlit != shownKeys_) surfaceStale_ = true;
 
     // Which framebuffer pixels to scale again: [x0, x1) x [y0, y1).
     int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
@@ -692,9 +818,10 @@ class WindowHost final : public Host {
       drawPointer(surface, v, mouse.x(), mouse.y());
       shownPointerAt_ = std::pair{mouse.x(), mouse.y()};
     }
+    if (all || keysChanged) drawTouchKeys(surface, layout);
     surfaceStale_ = false;
     showWindow();
-    if (exposed_ || all)
+    if (exposed_ || all || keysChanged)
       SDL_UpdateWindowSurface(window_);
     else if (sent.w > 0 && sent.h > 0)
       SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
@@ -813,6 +940,17 @@ class WindowHost final : public Host {
   std::chrono::steady_clock::time_point start_;
   KeyTranslator keys_;
   WindowMouse mouse_;
+  // The on-screen keyboard: a finger seen since the last key of a real
+  // keyboard, the fingers kept from the mouse (down on a key or between
+  // keys), the key lit (and whether its finger is still down), and the keys
+  // as last presented.
+  bool touchSeen_ = false;
+  std::vector<int64_t> keyFingers_;
+  int pressedKey_ = -1;
+  bool pressedHeld_ = false;
+  int64_t pressedFinger_ = 0;
+  int64_t pressedUntilUs_ = 0;
+  KeysState shownKeys_;
 
   SDL_Window *window_ = nullptr;
   SDL_Renderer *renderer_ = nullptr;
