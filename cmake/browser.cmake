@@ -25,3 +25,19 @@ add_custom_target(happyowl_page ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_dir}/index.html ${page_dir}/speaker-worklet.js
           ${site_dir}/
   DEPENDS ${page_dir}/index.html ${page_dir}/speaker-worklet.js)
+# The web app: its manifest and icons, so a browser can add the page to a
+# home screen, and the service worker that keeps the site for offline play,
+# written last, from all the site's files (cmake/site-worker.cmake).
+set(icon_dir ${CMAKE_CURRENT_SOURCE_DIR}/dist/icons)
+add_custom_target(happyowl_webapp ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_dir}/happyowl.webmanifest ${site_dir}/
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${icon_dir}/192/org.happyowl.happyowl.png ${site_dir}/icon-192.png
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${icon_dir}/512/org.happyowl.happyowl.png ${site_dir}/icon-512.png
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${icon_dir}/512/org.happyowl.happyowl-maskable.png
+          ${site_dir}/icon-maskable-512.png
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${icon_dir}/180/org.happyowl.happyowl.png
+          ${site_dir}/apple-touch-icon.png
+  COMMAND ${CMAKE_COMMAND} -DSITE=${site_dir} -DTEMPLATE=${page_dir}/sw.js.in
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/site-worker.cmake
+  VERBATIM)
+add_dependencies(happyowl_webapp happyowl happyowl_page)

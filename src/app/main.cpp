@@ -50,6 +50,23 @@ std::string findDataDir(const char *argv0) {
   return {};
 }
 
+// The end of a run, whatever ended it (a bad option too). In the browser
+// the page stays: the standard streams are closed, as a process's exit
+// would, so that text without a line end reaches the page as well, and the
+// page is told, to show its goodbye screen with what the program wrote.
+int endOfRun(int status) {
+#ifdef __EMSCRIPTEN__
+  std::fclose(stdout);
+  std::fclose(stderr);
+  EM_ASM(
+      {
+        if (Module.owlProgramEnd) Module.owlProgramEnd($0);
+      },
+      status);
+#endif
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -57,7 +74,7 @@ int main(int argc, char **argv) {
   auto options = platform::parseOptions(argc, argv, &error);
   if (!options) {
     std::fprintf(stderr, "happyowl: %s\n\n%s", error.c_str(), platform::usageText());
-    return 2;
+    return endOfRun(2);
   }
   if (options->help) {
     std::fputs(platform::usageText(), stdout);
@@ -81,21 +98,15 @@ int main(int argc, char **argv) {
 #endif
   if (!host) {
     std::fprintf(stderr, "happyowl: %s\n", error.c_str());
-    return 2;
+    return endOfRun(2);
   }
   platform::setHost(host.get());
   const int status = owl::runProgram();
 #ifdef __EMSCRIPTEN__
-  // The page shows its goodbye screen; the page itself stays.
   const int ended = host->finish(status);
   platform::setHost(nullptr);
   host.reset();
-  EM_ASM(
-      {
-        if (Module.owlProgramEnd) Module.owlProgramEnd($0);
-      },
-      ended);
-  return ended;
+  return endOfRun(ended);
 #else
   platform::exitProgram(status);
 #endif

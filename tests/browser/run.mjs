@@ -18,6 +18,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { activityRounds } from './activities.mjs';
+import { webappTests } from './webapp.mjs';
 
 const SKIP = 77;
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -49,10 +50,15 @@ try {
 // --- the static server ------------------------------------------------------------
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
+                '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json',
+                '.json': 'application/json', '.png': 'image/png' };
 const missing = [];
+// A test may answer a request itself (the network off, a file missing or
+// slow): serving.hook(name, req, res) returns true when it did.
+const serving = { hook: null };
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+  if (serving.hook && serving.hook(name, req, res)) return;
   const file = path.join(site, path.normalize(name === '/' ? '/index.html' : name));
   if (!file.startsWith(site + path.sep)) { res.writeHead(403); res.end(); return; }
   fs.readFile(file, (err, data) => {
@@ -283,7 +289,7 @@ function chromiumCpuSeconds() {
 const tests = [];
 function test(name, body) { tests.push({ name, body }); }
 const helpers = { openPage, startProgram, waitPrompt, typeAtPrompts, expectSamePicture, expectNoProblems,
-                  headlessRun, canvasPicture, samePicture, sameEvents, browserEvents };
+                  headlessRun, canvasPicture, samePicture, sameEvents, browserEvents, browser, origin, serving, site };
 
 test('starts on a key with the welcome heard, and shows the menu', async () => {
   const page = await openPage('?seed=7');
@@ -361,6 +367,7 @@ test('starts on a tap and idles at the menu on almost no CPU', async () => {
 });
 
 for (const round of activityRounds) test(round.name, () => round.run(helpers));
+for (const t of webappTests) test(t.name, () => t.run(helpers));
 
 // --- run them ---------------------------------------------------------------------
 

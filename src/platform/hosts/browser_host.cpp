@@ -231,6 +231,9 @@ class BrowserHost final : public Host {
       if (type == EMSCRIPTEN_EVENT_KEYDOWN && !e.repeat) jsToggleFullScreen();
       return true;
     }
+    // The menu key, and Alt alone (which some browsers take to their menu
+    // bar), type nothing here and would open a menu over the program.
+    if (key == "ContextMenu" || key == "Alt") return true;
     const int mods = (e.ctrlKey ? dom_modifier::kCtrl : 0) |
                      (e.shiftKey ? dom_modifier::kShift : 0) | (e.altKey ? dom_modifier::kAlt : 0);
     if (e.metaKey) return false;  // the system's own chords
