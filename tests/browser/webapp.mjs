@@ -91,6 +91,9 @@ export const webappTests = [
         if (!await page.evaluate(() => !!navigator.serviceWorker.controller)) throw new Error('no worker controls the page');
         await h.startProgram(page);
         await h.expectSamePicture(page, { name: 'offline-menu', keys: [], seed: 5 });
+        // The welcome heard: the audio worklet came from the cache too.
+        await page.waitForFunction(() => window.happyOwl.audio.played > 16572 && window.happyOwl.audio.peak > 0.05,
+                                   null, { timeout: 10000 });
       });
       // Only the browser's look for a newer worker went to the network.
       const other = asked.filter((name) => name !== '/sw.js');
@@ -183,22 +186,26 @@ export const webappTests = [
     },
   },
   {
-    name: 'loading: a file that does not come is named, and Try again loads it',
+    name: 'loading: a file that does not come, or comes damaged, is named, and Try again loads it',
     async run(h) {
-      for (const file of ['happyowl.data', 'happyowl.wasm', 'happyowl.js']) {
+      const cases = [['happyowl.data', 404, 'happyowl.data did not come: the site answered 404'],
+                     ['happyowl.wasm', 404, 'happyowl.wasm did not come: the site answered 404'],
+                     ['happyowl.js', 404, 'happyowl.js did not come: the site answered 404'],
+                     ['happyowl.wasm', 200, 'happyowl.wasm is damaged']];
+      for (const [file, status, said] of cases) {
         let missing = true;
         const hook = (name, req, res) => {
           if (!missing || name !== `/${file}`) return false;
-          res.writeHead(404);
-          res.end();
+          res.writeHead(status);
+          res.end(status === 200 ? 'not a program' : '');
           return true;
         };
         await withHook(h, hook, async () => {
           const page = await openTab(h, '?seed=2', 'failed');
           const text = await visible(page, '#trouble');
-          if (!text || !text.includes(`${file} did not come`) || !text.includes('404') || !text.includes('Try again'))
-            throw new Error(`${file} missing: the page shows ${JSON.stringify(text)}`);
-          if (process.env.OWL_BROWSER_SHOTS) await page.screenshot({ path: `${process.env.OWL_BROWSER_SHOTS}/missing-${file}.png` });
+          if (!text || !text.includes(said) || !text.includes('Try again'))
+            throw new Error(`${file} ${status}: the page shows ${JSON.stringify(text)}`);
+          if (process.env.OWL_BROWSER_SHOTS) await page.screenshot({ path: `${process.env.OWL_BROWSER_SHOTS}/${file}-${status}.png` });
           // A key does nothing here; the button does, once the file is back.
           await page.keyboard.press('Enter');
           missing = false;
