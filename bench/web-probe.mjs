@@ -5,13 +5,19 @@
 // the first picture and to the menu's key prompt (each the median of
 // fresh, uncached visits), and the tab's CPU while idle at the menu.
 //
-//   node bench/web-probe.mjs [--site build-web/site] [--runs 5]
+//   node bench/web-probe.mjs [--site build-web/site] [--runs 5] [--pace build/happyowl]
 //
-// Needs Chromium and tests/browser's npm packages (npm ci there).
+// With --pace it also plays a round (bench/pace.mjs) in the tab and in the
+// given native program headless, and compares the program's pace, stretch by
+// stretch; it then also says how often the sound ran dry in that round and
+// the lead the page's sound grew to. Needs Chromium and tests/browser's npm
+// packages (npm ci there).
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { execFileSync } from 'node:child_process';
+import os from 'node:os';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 
@@ -22,6 +28,7 @@ const option = (name, fallback) => {
 };
 const site = path.resolve(option('--site', path.join(here, '../build-web/site')));
 const runs = +option('--runs', 5);
+const paceProgram = option('--pace', '');
 const require = createRequire(path.join(here, '../tests/browser/package.json'));
 const { chromium } = require('playwright-core');
 
@@ -101,5 +108,28 @@ console.log(`clip asked for to its first sound at the output: median ${median(ro
             `worst ${Math.max(...rows.latency).toFixed(0)} ms (${rows.latency.length} clips; ` +
             `includes the browser's own output delay); the sound ran dry ${starved} times`);
 console.log(`idle at the menu: the tab's main thread ${(idle * 100).toFixed(2)} % of a core`);
+
+if (paceProgram) {
+  const { paceRound, headlessKeys, comparePace, paceTable } = await import('./pace.mjs');
+  const log = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'pace-')), 'headless.jsonl');
+  execFileSync(paceProgram, ['--headless', '--seed', '7', '--keys', headlessKeys(), '--log', log,
+                             '--max-ms', '1000000']);
+  const headless = fs.readFileSync(log, 'utf8').split('\n').filter((l) => l).map((l) => JSON.parse(l));
+  fs.rmSync(path.dirname(log), { recursive: true });
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const page = await context.newPage();
+  await page.goto(`http://127.0.0.1:${server.address().port}/?seed=7`);
+  await page.waitForFunction(() => window.happyOwl.state === 'start');
+  await page.keyboard.press('Enter');
+  for (const [ms, key] of paceRound) {
+    await page.waitForTimeout(ms);
+    await page.keyboard.press(key);
+  }
+  await page.waitForFunction(() => window.happyOwl.state === 'goodbye', null, { timeout: 30000 });
+  const { events, audio } = await page.evaluate(() => window.happyOwl);
+  console.log(paceTable(comparePace(headless, events), 'browser'));
+  console.log(`in that round the sound ran dry ${audio.starved} times; the lead grew to ${audio.lead} ms`);
+  await context.close();
+}
 await browser.close();
 server.close();
