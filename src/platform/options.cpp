@@ -11,7 +11,8 @@ namespace {
 
 const char kUsage[] =
     "usage: happyowl [--window] [--display ega|vga|cga|mcga|herc] [--seed N]\n"
-    "                [--speed X] [--data DIR] [--no-mouse] [--keyboard on|off]\n"
+    "                [--speed X] [--data DIR] [--no-mouse] [--log FILE]\n"
+    "                [--keyboard on|off]\n"
     "       happyowl --headless [--display ega|vga|cga|mcga|herc] [--seed N]\n"
     "                [--speed X] [--data DIR] [--no-mouse] [--keys TEXT | --input FILE]\n"
     "                [--max-ms N] [--screenshot FILE.png] [--dump-indexed FILE.pgm]\n"
@@ -33,7 +34,7 @@ const char kUsage[] =
     "  --max-ms N        end the run when the virtual clock passes N ms (default 600000)\n"
     "  --screenshot F    write the last screen shown as PNG (headless)\n"
     "  --dump-indexed F  write the stored pixel values as binary PGM (headless)\n"
-    "  --log F           write the event log as JSON lines (headless)\n"
+    "  --log F           write the event log as JSON lines (in a window: real times)\n"
     "  --audio F         write all the speaker played as 16-bit mono 48 kHz WAV (headless)\n"
     "  --help            this text\n";
 
@@ -193,7 +194,6 @@ std::optional<Options> parseOptions(int argc, char **argv, std::string *error) {
                                : sawMaxMs               ? "--max-ms"
                                : !o.screenshot.empty()  ? "--screenshot"
                                : !o.dumpIndexed.empty() ? "--dump-indexed"
-                               : !o.log.empty()         ? "--log"
                                : !o.audio.empty()       ? "--audio"
                                                         : nullptr;
     if (headlessOnly) return fail(std::string(headlessOnly) + " needs --headless");

@@ -104,6 +104,7 @@ TEST(Options, MistakesAreRefusedWithAMessage) {
       {{"--headless", "--window"}, "--window"},
       {{"--keys", "key a"}, "--headless"},
       {{"--screenshot", "s.png"}, "--headless"},
+      {{"--audio", "a.wav"}, "--headless"},
       {{"--headless=yes"}, "--headless"},
       {{"--no-mouse=1"}, "--no-mouse"},
       {{"--keyboard", "auto"}, "--keyboard"},

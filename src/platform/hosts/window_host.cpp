@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/event_log.h"
 #include "platform/hosts/audio_clock.h"
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/touch_keys.h"
@@ -340,9 +342,23 @@ class WindowHost final : public Host {
     }
   }
 
+  // With --log the window keeps the event log too, with the real clock's
+  // times (for measuring the program's pace against a headless run).
+  void logEvent(const char *ev, const std::string &fields) override {
+    log_.write(nowUs(), ev, fields);
+  }
+
   int finish(int exitStatus) override {
     shutdown();
+    if (log_.isOpen() && !log_.close()) {
+      std::fprintf(stderr, "happyowl: cannot write the log %s\n", options_.log.c_str());
+      if (exitStatus == 0) return 2;
+    }
     return exitStatus;
+  }
+
+  bool openLog(std::string *error) {
+    return options_.log.empty() || log_.open(options_.log, error);
   }
 
  private:
@@ -935,6 +951,7 @@ class WindowHost final : public Host {
   }
 
   Options options_;
+  EventLog log_;
   std::string screenProblem_;
   bool shutDown_ = false;
   std::chrono::steady_clock::time_point start_;
@@ -998,7 +1015,9 @@ class WindowHost final : public Host {
 }  // namespace
 
 std::unique_ptr<Host> makeWindowHost(const Options &options, std::string *error) {
-  return std::make_unique<WindowHost>(options);
+  auto host = std::make_unique<WindowHost>(options);
+  if (!host->openLog(error)) return nullptr;
+  return host;
 }
 
 }  // namespace platform
