@@ -1,6 +1,7 @@
 # The browser build: happyowl as a static web site in ${CMAKE_BINARY_DIR}/site
 # (index.html, happyowl.js, happyowl.wasm, happyowl.data with the data files,
-# the audio worklet), which any static web server can serve.
+# the audio worklet, and the web app's manifest, icons and service worker),
+# which any static web server can serve.
 set(site_dir ${CMAKE_BINARY_DIR}/site)
 set(page_dir ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/hosts/browser)
 set_target_properties(happyowl PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${site_dir})
