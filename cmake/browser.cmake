@@ -12,7 +12,7 @@ target_link_options(happyowl PRIVATE
   # A factory the page calls for each run: createHappyOwl({...}).
   -sMODULARIZE=1 -sEXPORT_NAME=createHappyOwl -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16777216
-  -sEXPORTED_FUNCTIONS=_main,_owl_pointer
+  -sEXPORTED_FUNCTIONS=_main,_owl_pointer,_owl_touch_key,_owl_mouse_wanted,_owl_touch_layout,_owl_touch_value
   -sEXPORTED_RUNTIME_METHODS=callMain
   -sMINIFY_HTML=0
   # The sound and word libraries, the font files and the guides, in /data.
@@ -24,8 +24,8 @@ set_property(TARGET happyowl PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env 
 add_custom_target(happyowl_page ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${site_dir}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_dir}/index.html ${page_dir}/speaker-worklet.js
-          ${site_dir}/
-  DEPENDS ${page_dir}/index.html ${page_dir}/speaker-worklet.js)
+          ${page_dir}/touch-keys.js ${site_dir}/
+  DEPENDS ${page_dir}/index.html ${page_dir}/speaker-worklet.js ${page_dir}/touch-keys.js)
 # The web app: its manifest and icons, so a browser can add the page to a
 # home screen, and the service worker that keeps the site for offline play,
 # written last, from all the site's files (cmake/site-worker.cmake).

@@ -18,6 +18,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { activityRounds } from './activities.mjs';
+import { touchRounds } from './touch.mjs';
 import { webappTests } from './webapp.mjs';
 
 const SKIP = 77;
@@ -80,9 +81,11 @@ const browser = await chromium.launch({
 
 // --- helpers for the tests ----------------------------------------------------------
 
-// A new tab on the page, watched for anything the browser logs as an error.
-async function openPage(query = '') {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, hasTouch: true });
+// A new tab on the page, watched for anything the browser logs as an error;
+// contextOptions (Playwright's) make it another device.
+async function openPage(query = '', contextOptions = {}) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, hasTouch: true,
+                                             ...contextOptions });
   const page = await context.newPage();
   page.problems = [];
   page.on('console', (m) => { if (m.type() === 'error') page.problems.push(`console: ${m.text()}`); });
@@ -367,6 +370,7 @@ test('starts on a tap and idles at the menu on almost no CPU', async () => {
 });
 
 for (const round of activityRounds) test(round.name, () => round.run(helpers));
+for (const round of touchRounds) test(round.name, () => round.run(helpers));
 for (const t of webappTests) test(t.name, () => t.run(helpers));
 
 // --- run them ---------------------------------------------------------------------

@@ -865,6 +865,10 @@ void touchKeysTypeAndLeaveThePictureToTheFinger(platform::Host *host, platform::
   present();
   EXPECT_EQ(windowPixel(whole.x + 5, whole.y + whole.h - 5), 0x0000AAu);
   EXPECT_EQ(windowPixel(esc.x + 4, esc.y + 4), 0x0000AAu);
+  finger(SDL_FINGERDOWN, 7, kW / 2, kH / 3);
+  finger(SDL_FINGERUP, 7, kW / 2, kH / 3);
+  present();
+  EXPECT_EQ(windowPixel(esc.x + 4, esc.y + 4), 0x0000AAu) << "a later touch brings no keys back";
   keys.clear();
 }
 

@@ -22,6 +22,7 @@
 #include "platform/hosts/audio_clock.h"
 #include "platform/hosts/browser_input.h"
 #include "platform/hosts/hosts.h"
+#include "platform/hosts/touch_keys.h"
 #include "platform/hosts/window_audio_idle.h"
 #include "platform/hosts/window_picture.h"
 #include "platform/keyboard.h"
@@ -382,6 +383,68 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void owl_pointer(int kind, int id, int touch, double fx, double fy,
                                       int buttons) {
   if (platform::theHost) platform::theHost->pointer(kind, id, touch != 0, fx, fy, buttons);
+}
+
+// A key of the on-screen keyboard (touch_keys.h): its stroke goes into the
+// type-ahead buffer and wakes the program, as the physical key's does.
+EMSCRIPTEN_KEEPALIVE void owl_touch_key(int ascii, int scan) {
+  if (!platform::theHost) return;
+  platform::typeAhead().push(platform::KeyStroke{uint8_t(ascii), uint8_t(scan)});
+  platform::jsWake();
+}
+
+// Whether the program has the mouse (Easy Draw): the page then shows Esc alone.
+EMSCRIPTEN_KEEPALIVE int owl_mouse_wanted() {
+  return platform::mouseDriver().handlerInstalled() ? 1 : 0;
+}
+
+// Lays the page out (touch_keys.h), in CSS pixels: shown 0 no keys, 1 all,
+// 2 Esc alone; spare: the Full screen button's size (0 x 0: not shown).
+// Returns the number of keys; owl_touch_value reads the layout.
+static platform::TouchLayout touchLayout;
+EMSCRIPTEN_KEEPALIVE int owl_touch_layout(int viewW, int viewH, int minKey, int shown, int spareW,
+                                          int spareH) {
+  platform::TouchLayoutRequest r;
+  r.viewW = viewW;
+  r.viewH = viewH;
+  r.minKey = minKey;
+  r.shown = shown == 1   ? platform::TouchKeysShown::kAll
+            : shown == 2 ? platform::TouchKeysShown::kEscOnly
+                         : platform::TouchKeysShown::kNone;
+  r.spareW = spareW;
+  r.spareH = spareH;
+  touchLayout = platform::layoutTouchKeys(r);
+  return int(touchLayout.keys.size());
+}
+
+// item -1: the picture, -2: the spare control, 0..: a key; field 0..3: x, y,
+// w, h; a key's 4: its character code, 5: its scan code, 6 on: its label's
+// characters (0 past the end).
+EMSCRIPTEN_KEEPALIVE int owl_touch_value(int item, int field) {
+  const platform::TouchLayout &l = touchLayout;
+  if (item < -2 || item >= int(l.keys.size())) return 0;
+  const platform::PictureRect &r = item == -1   ? l.picture
+                                   : item == -2 ? l.spare
+                                                : l.keys[size_t(item)].rect;
+  switch (field) {
+    case 0:
+      return r.x;
+    case 1:
+      return r.y;
+    case 2:
+      return r.w;
+    case 3:
+      return r.h;
+    default:
+      break;
+  }
+  if (item < 0) return 0;
+  const platform::TouchKey &k = l.keys[size_t(item)];
+  if (field == 4) return k.stroke.ascii;
+  if (field == 5) return k.stroke.scan;
+  const std::string_view label = k.label;
+  const size_t i = size_t(field - 6);
+  return i < label.size() ? label[i] : 0;
 }
 
 }  // extern "C"

@@ -536,7 +536,8 @@ class WindowHost final : public Host {
           exposed_ = true;
           break;
         case SDL_KEYDOWN:
-          // A real keyboard: the on-screen keys give way to it.
+          // A real keyboard: the on-screen keys give way to it for good.
+          inputSeen_ = true;
           if (options_.keyboard == Options::Keyboard::kAuto) touchSeen_ = false;
           if (auto k = keys_.keyDown(e.key.keysym.sym, e.key.keysym.mod)) typeAhead().push(*k);
           break;
@@ -576,9 +577,9 @@ class WindowHost final : public Host {
 
   // --- the on-screen keyboard (touch_keys.h) ---------------------------------
 
-  // Shown from the first finger on the screen until a key of a real keyboard
-  // (or always, or never, as --keyboard says); Esc alone while the program
-  // has the mouse.
+  // Shown when the first input is a finger on the screen, until a key of a
+  // real keyboard (or always, or never, as --keyboard says); Esc alone while
+  // the program has the mouse.
   TouchKeysShown touchKeysShown() const {
     const bool on = options_.keyboard == Options::Keyboard::kOn ||
                     (options_.keyboard == Options::Keyboard::kAuto && touchSeen_);
@@ -636,8 +637,9 @@ class WindowHost final : public Host {
       }
       return true;
     }
-    // The first finger shows the keys; it lands on what was on the screen.
-    touchSeen_ = true;
+    // A first input by a finger shows the keys; it lands on what was on the
+    // screen.
+    if (!inputSeen_) touchSeen_ = inputSeen_ = true;
     const TouchHit hit =
         hitTouch(layout, double(e.tfinger.x) * v.outW, double(e.tfinger.y) * v.outH, v.fbW, v.fbH);
     if (hit.kind == TouchHit::kPicture) return false;
@@ -957,10 +959,11 @@ class WindowHost final : public Host {
   std::chrono::steady_clock::time_point start_;
   KeyTranslator keys_;
   WindowMouse mouse_;
-  // The on-screen keyboard: a finger seen since the last key of a real
-  // keyboard, the fingers kept from the mouse (down on a key or between
-  // keys), the key lit (and whether its finger is still down), and the keys
-  // as last presented.
+  // The on-screen keyboard: whether a finger or a key came yet, whether the
+  // first was a finger and no key came since, the fingers kept from the
+  // mouse (down on a key or between keys), the key lit (and whether its
+  // finger is still down), and the keys as last presented.
+  bool inputSeen_ = false;
   bool touchSeen_ = false;
   std::vector<int64_t> keyFingers_;
   int pressedKey_ = -1;
