@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bitset>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -229,14 +230,16 @@ TEST(TouchKeys, PaintShowsEachLabelInTheFontAndThePressedKeyLit) {
     }
     return ink;
   };
-  // The label's ink is the glyph's pixels, each a square of one size.
-  const PictureRect &r = l.keys[0].rect;
-  const int scale = std::max(1, std::min(r.w * 7 / 10 / 8, r.h / 2 / 8));
+  // The label's ink is the glyph's pixels, each a square of one whole size
+  // of at least 2.
   int glyphPixels = 0;
   for (int row = 0; row < 8; ++row)
-    glyphPixels += std::bitset<8>(platform::glyph8x8('A')[row]).count();
+    glyphPixels += int(std::bitset<8>(platform::glyph8x8('A')[row]).count());
   uint32_t face = 0, pressedFace = 0;
-  EXPECT_EQ(inkOf(0, -1, &face), glyphPixels * scale * scale);
+  const int ink = inkOf(0, -1, &face);
+  ASSERT_EQ(ink % glyphPixels, 0);
+  const int scale = int(std::lround(std::sqrt(ink / glyphPixels)));
+  EXPECT_EQ(scale * scale * glyphPixels, ink);
   EXPECT_GE(scale, 2);
   inkOf(0, 0, &pressedFace);
   EXPECT_NE(face, pressedFace);

@@ -287,7 +287,7 @@ std::vector<TouchPaint> paintTouchKeys(const TouchLayout &l, int pressedKey) {
     // by a whole number so every stroke keeps one thickness.
     const int chars = int(std::strlen(k.label));
     if (chars == 0) continue;
-    const int scale = std::max(1, std::min(r.w * 7 / 10 / (8 * chars), r.h / 2 / 8));
+    const int scale = std::max(1, std::min(r.w * 85 / 100 / (8 * chars), r.h / 2 / 8));
     const int x0 = r.x + (r.w - 8 * chars * scale) / 2, y0 = r.y + (r.h - 8 * scale) / 2;
     const uint32_t ink = pressed ? kPressedLabel : kLabel;
     for (int c = 0; c < chars; ++c) {

@@ -28,6 +28,8 @@
                    touch-action: none; -webkit-tap-highlight-color: transparent; }
     #keys button.esc { border-color: #cf7f7f; background: #5e2323; }
     #keys button.pressed, #keys button:active { background: #f2c230; border-color: #fff; color: #000; }
+    /* Narrow, on two lines, so it fits the bars beside the picture. */
+    #bar button { font-size: 14px; line-height: 1.2; padding: 4px 8px; width: 5em; }
   `;
   document.head.appendChild(style);
 
