@@ -827,6 +827,19 @@ void touchKeysTypeAndLeaveThePictureToTheFinger(platform::Host *host, platform::
   present();
   ASSERT_EQ(keys.size(), 1);
   EXPECT_EQ(keys.pop().scan, 0x01);
+  // A left click on a key types it too.
+  const platform::PictureRect &b = all.keys[1].rect;
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event click{};
+    click.type = type;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = b.x + b.w / 2;
+    click.button.y = b.y + b.h / 2;
+    SDL_PushEvent(&click);
+  }
+  present();
+  ASSERT_EQ(keys.size(), 1);
+  EXPECT_EQ(keys.pop().ascii, 'b');
 
   // The program takes the mouse: Esc alone, and the picture larger.
   mouse.setPresent(true);

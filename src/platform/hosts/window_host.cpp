@@ -548,17 +548,19 @@ class WindowHost final : public Host {
           for (const KeyStroke &k : keys_.text(e.text.text)) typeAhead().push(k);
           break;
         case SDL_MOUSEMOTION:
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
           if (window_) mouse_.handle(e, view());
           break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
           if (window_) {
             TouchLayout layout;
             const WindowView v = view(&layout);
-            if (!touchKeyFinger(e, v, layout)) mouse_.handle(e, v);
+            const bool mouseButton = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
+            if (!(mouseButton ? touchKeyClick(e, v, layout) : touchKeyFinger(e, v, layout)))
+              mouse_.handle(e, v);
           }
           break;
         default:
@@ -633,7 +635,7 @@ class WindowHost final : public Host {
       if (kept == keyFingers_.end()) return false;
       if (e.type == SDL_FINGERUP) {
         keyFingers_.erase(kept);
-        if (pressedHeld_ && pressedFinger_ == id) pressedHeld_ = false;
+        if (pressedHeld_ && !pressedByMouse_ && pressedFinger_ == id) pressedHeld_ = false;
       }
       return true;
     }
@@ -645,13 +647,42 @@ class WindowHost final : public Host {
     if (hit.kind == TouchHit::kPicture) return false;
     keyFingers_.push_back(id);
     if (hit.kind == TouchHit::kKey) {
-      typeAhead().push(layout.keys[size_t(hit.key)].stroke);
-      pressedKey_ = hit.key;
-      pressedHeld_ = true;
+      pressKey(layout, hit.key);
       pressedFinger_ = id;
-      pressedUntilUs_ = nowUs() + kKeyFlashUs;
     }
     return true;
+  }
+
+  // A left click on a key types it as a tap does (where the keys show for a
+  // mouse too, with --keyboard on); between the keys it does nothing.
+  bool touchKeyClick(const SDL_Event &e, const WindowView &v, const TouchLayout &layout) {
+    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+    if (e.type == SDL_MOUSEBUTTONUP) {
+      if (!clickOnKeys_) return false;
+      clickOnKeys_ = false;
+      if (pressedByMouse_) pressedHeld_ = pressedByMouse_ = false;
+      return true;
+    }
+    const double outPerWinX = v.winW > 0 ? double(v.outW) / v.winW : 1.0;
+    const double outPerWinY = v.winH > 0 ? double(v.outH) / v.winH : 1.0;
+    const TouchHit hit =
+        hitTouch(layout, e.button.x * outPerWinX, e.button.y * outPerWinY, v.fbW, v.fbH);
+    if (hit.kind == TouchHit::kPicture) return false;
+    clickOnKeys_ = true;
+    if (hit.kind == TouchHit::kKey) {
+      pressKey(layout, hit.key);
+      pressedByMouse_ = true;
+    }
+    return true;
+  }
+
+  // Types the key and lights it while it is held, and a moment at least.
+  void pressKey(const TouchLayout &layout, int key) {
+    typeAhead().push(layout.keys[size_t(key)].stroke);
+    pressedKey_ = key;
+    pressedHeld_ = true;
+    pressedByMouse_ = false;
+    pressedUntilUs_ = nowUs() + kKeyFlashUs;
   }
 
   void drawTouchKeys(SDL_Renderer *renderer, const TouchLayout &layout) {
@@ -968,6 +999,8 @@ class WindowHost final : public Host {
   std::vector<int64_t> keyFingers_;
   int pressedKey_ = -1;
   bool pressedHeld_ = false;
+  bool pressedByMouse_ = false;  // lit by a click, not a finger
+  bool clickOnKeys_ = false;     // the left button went down on the keys
   int64_t pressedFinger_ = 0;
   int64_t pressedUntilUs_ = 0;
   KeysState shownKeys_;
