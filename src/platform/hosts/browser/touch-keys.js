@@ -58,6 +58,7 @@
   let placed = '';              // the mode the page was last laid out for
   let keys = [];                // { el, label, ascii, scan, held, downAt }
   let retry = 0;
+  let placedByModule = false;   // the last layout came from the module
 
   function mouseWanted() {
     const p = getProgram();
@@ -122,10 +123,13 @@
     placed = now;
     if (window.happyOwl) window.happyOwl.keyboard = now;
     const bar = document.getElementById('bar');
+    placedByModule = !!m;
     if (!m) {
-      // Until the module is there: the picture alone, in the middle.
+      // Until the module is there: the picture alone, in the middle (looked
+      // at again shortly while the files load).
       box.style.display = 'none';
-      if (!retry) retry = setTimeout(() => { retry = 0; relayout(); }, 50);
+      const loading = !window.happyOwl || window.happyOwl.state === 'loading';
+      if (!retry && loading) retry = setTimeout(() => { retry = 0; relayout(); }, 50);
       let w = vw, h = Math.floor((vw * 3) / 4);
       if (h > vh) { h = vh; w = Math.floor((vh * 4) / 3); }
       return { x: Math.floor((vw - w) / 2), y: Math.floor((vh - h) / 2), w, h };
@@ -189,7 +193,10 @@
     init(program, layout) { getProgram = program; relayout = layout; },
     place,
     // Whether the keys to show changed since the last layout (the program
-    // took or let go of the mouse).
-    stale() { return mode() !== placed; },
+    // took or let go of the mouse), or the layout can now come from the module.
+    stale() {
+      const p = getProgram();
+      return mode() !== placed || (!placedByModule && !!(p && p._owl_touch_layout));
+    },
   };
 })();
