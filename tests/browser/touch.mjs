@@ -221,6 +221,17 @@ export const touchRounds = [
       await h.typeAtPrompts(page, ['i']);
       await keyboardIs(page, 'shown', '?keyboard=on');
       await expectKeys(page, [...kLetters, 'Esc'], '?keyboard=on');
+      // A key held a while by the mouse types once (its click comes late).
+      const x = await keyButton(page, 'X').boundingBox();
+      const prompts = await page.evaluate(() => window.happyOwl.prompts);
+      await page.mouse.move(x.x + x.width / 2, x.y + x.height / 2);
+      await page.mouse.down();
+      await page.waitForTimeout(1200);
+      await page.mouse.up();
+      await page.waitForFunction((n) => window.happyOwl.prompts > n && window.happyOwl.keyWait, prompts);
+      await page.waitForTimeout(500);
+      const read = (await h.browserEvents(page)).filter((e) => e.ev === 'key').map((e) => e.code);
+      if (read.join() !== '105,120') throw new Error(`keys read ${read.join()}, not i and x once`);
       await page.context().close();
       page = await h.openPage('?seed=1&keyboard=off', tablet);
       await tapToStart(page);

@@ -14,7 +14,7 @@
 (function () {
   const MIN_KEY = 48;  // CSS pixels, both ways
   const FLASH_MS = 150;  // a tap shows at least this long
-  const GHOST_MS = 800;  // a click this soon after a key's press is that press's own
+  const GHOST_MS = 800;  // a click this soon after a key went down or up is that press's own
   const forced = new URLSearchParams(location.search).get('keyboard');  // 'on', 'off' or none
 
   const style = document.createElement('style');
@@ -44,7 +44,7 @@
   // brings the letters back; Y may end the program): the browser's click at
   // the end of the tap must not land on whatever is there now, a letter, the
   // Full screen button or Play again.
-  let pressedAt = -Infinity;
+  let pressedAt = -Infinity;  // when a key last went down or up
   const ghost = () => performance.now() - pressedAt < GHOST_MS;
   box.addEventListener('touchend', (e) => { if (e.cancelable) e.preventDefault(); });
   window.addEventListener('click', (e) => {
@@ -98,7 +98,12 @@
       el.classList.add('pressed');
       send(key);
     });
-    const up = () => { if (key.held) { key.held = false; release(key); } };
+    const up = () => {
+      if (!key.held) return;
+      key.held = false;
+      pressedAt = performance.now();  // the click that follows, however long the key was held
+      release(key);
+    };
     el.addEventListener('pointerup', up);
     el.addEventListener('pointercancel', up);
     el.addEventListener('lostpointercapture', up);
