@@ -67,6 +67,9 @@ void startUp() {
     shutDown();
     throw platform::FatalExit{1, "Happy Owl: not enough memory to start.\n"};
   }
+  // A missing or damaged sound library ends the run here, before the menu,
+  // not when the child picks the game that needs it.
+  checkSoundLibrariesAtStart();
 
   platform::seedRandomFromClock();
   st.menuKey = 'x';

@@ -1,7 +1,13 @@
 #include "speech/slb_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <unordered_map>
 
 #include "speech/slb_format.h"
 
@@ -9,13 +15,84 @@ namespace owl::slb {
 
 namespace {
 
-void loadEntry(const std::vector<uint8_t> &file, EntryInfo &e) {
-  const size_t at = e.recordPosition;
-  if (at >= file.size() || file.size() - at < kRecordHeadBytes) {
+class MemorySource : public LibrarySource {
+ public:
+  explicit MemorySource(const std::vector<uint8_t> &bytes) : bytes_(bytes) {}
+  uint64_t size() const override { return bytes_.size(); }
+  bool read(uint64_t at, uint8_t *out, size_t n) override {
+    if (n) std::memcpy(out, bytes_.data() + at, n);
+    return true;
+  }
+
+ private:
+  const std::vector<uint8_t> &bytes_;
+};
+
+class FileSource : public LibrarySource {
+ public:
+  FileSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  ~FileSource() override { close(fd_); }
+  uint64_t size() const override { return size_; }
+  bool read(uint64_t at, uint8_t *out, size_t n) override {
+    size_t got = 0;
+    while (got < n) {
+      const ssize_t r = pread(fd_, out + got, n - got, off_t(at + got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) return false;  // an error, or the file shrank under us
+      got += size_t(r);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+  uint64_t size_;
+};
+
+// The directory, read forward in chunks: at most one chunk is held.
+class DirectoryCursor {
+ public:
+  DirectoryCursor(LibrarySource &source, uint64_t at) : source_(source), at_(at) {}
+  uint64_t position() const { return at_; }
+  uint64_t left() const { return source_.size() - at_; }
+  // The next n bytes (n <= 262, at most left()), or null on a read error.
+  const uint8_t *peek(size_t n) {
+    if (at_ < chunkStart_ || at_ + n > chunkStart_ + chunk_.size()) {
+      const uint64_t want = std::min<uint64_t>(kChunkBytes, left());
+      chunk_.resize(size_t(want));
+      chunkStart_ = at_;
+      if (!source_.read(at_, chunk_.data(), chunk_.size())) return nullptr;
+    }
+    return chunk_.data() + (at_ - chunkStart_);
+  }
+  void skip(size_t n) { at_ += n; }
+
+ private:
+  static constexpr size_t kChunkBytes = 65536;
+  LibrarySource &source_;
+  uint64_t at_;
+  uint64_t chunkStart_ = 0;
+  std::vector<uint8_t> chunk_;
+};
+
+// Loads and expands the record of an entry. packed and samples are the two
+// work buffers (65,534 bytes each).
+void loadEntry(LibrarySource &source, EntryInfo &e, std::vector<uint8_t> &packed,
+               std::vector<uint8_t> &samples) {
+  e.problem.clear();
+  e.method = 0;
+  e.packedBytes = 0;
+  e.sampleBytes = 0;
+  const uint64_t at = e.recordPosition;
+  if (at >= source.size() || source.size() - at < kRecordHeadBytes) {
     e.problem = "record lies outside the file";
     return;
   }
-  const uint8_t *r = file.data() + at;
+  uint8_t r[kRecordHeadBytes];
+  if (!source.read(at, r, sizeof r)) {
+    e.problem = "the record cannot be read";
+    return;
+  }
   if (r[4] != kRecordMarker0 || r[5] != kRecordMarker1) {
     e.problem = "record without its signature";
     return;
@@ -30,16 +107,31 @@ void loadEntry(const std::vector<uint8_t> &file, EntryInfo &e) {
     e.problem = "packed length over 65,534 bytes";
     return;
   }
-  if (file.size() - at - kRecordHeadBytes < e.packedBytes) {
+  if (source.size() - at - kRecordHeadBytes < e.packedBytes) {
     e.problem = "packed data runs past the end of the file";
     return;
   }
-  e.samples.resize(kBufferBytes);
-  const Expansion x = expandClip(e.method, r + kRecordHeadBytes, e.packedBytes, e.samples.data());
-  e.samples.resize(x.sampleBytes);
+  if (!source.read(at + kRecordHeadBytes, packed.data(), e.packedBytes)) {
+    e.problem = "the record cannot be read";
+    return;
+  }
+  const Expansion x = expandClip(e.method, packed.data(), e.packedBytes, samples.data());
+  e.sampleBytes = x.sampleBytes;
   if (!x.complete)
     e.problem = "malformed packed data (a run cut short, or more than 65,534 samples)";
 }
+
+// What an entry's record gave, kept so that entries sharing a record are
+// expanded once.
+struct RecordResult {
+  std::string problem;
+  uint8_t method = 0;
+  uint16_t packedBytes = 0;
+  size_t sampleBytes = 0;
+};
+
+// Bounds the cache: it is cleared when it holds this many records.
+constexpr size_t kCachedRecords = 4096;
 
 }  // namespace
 
@@ -48,38 +140,78 @@ bool findableName(const std::string &name) {
          std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
+std::string readLibrary(LibrarySource &source, const EntryVisitor &visit, bool withSamples) {
+  uint8_t header[kHeaderBytes];
+  if (source.size() < kHeaderBytes || !source.read(0, header, sizeof header) ||
+      std::memcmp(header, kSignature.data(), kSignatureBytes) != 0)
+    return "not a sound library (no signature)";
+  if (source.size() > kMaxLibraryBytes)
+    return "larger than a sound library can be (4 GB, the reach of its positions)";
+  const uint32_t directory = readU32(header + kSignatureBytes);
+  if (directory > source.size()) return "the directory position lies past the end of the file";
+
+  std::vector<uint8_t> packed(kBufferBytes), samples(kBufferBytes);
+  std::unordered_map<uint32_t, RecordResult> cache;
+  EntryInfo e;
+  DirectoryCursor dir(source, directory);
+  while (dir.left() > 0) {
+    if (dir.left() < 3) return "the directory ends inside an entry";
+    const uint8_t *head = dir.peek(3);
+    if (!head) return "the directory cannot be read";
+    if (head[0] != kEntryMarker0 || head[1] != kEntryMarker1)
+      return "directory entry without its marker at position " + std::to_string(dir.position());
+    const size_t n = head[2];
+    if (dir.left() < 3 + n + 4) return "the directory ends inside an entry";
+    const uint8_t *entry = dir.peek(3 + n + 4);
+    if (!entry) return "the directory cannot be read";
+    e.name.assign(reinterpret_cast<const char *>(entry + 3), n);
+    e.recordPosition = readU32(entry + 3 + n);
+    dir.skip(3 + n + 4);
+
+    const auto cached = withSamples ? cache.end() : cache.find(e.recordPosition);
+    if (cached != cache.end()) {
+      e.problem = cached->second.problem;
+      e.method = cached->second.method;
+      e.packedBytes = cached->second.packedBytes;
+      e.sampleBytes = cached->second.sampleBytes;
+    } else {
+      loadEntry(source, e, packed, samples);
+      if (!withSamples) {
+        if (cache.size() >= kCachedRecords) cache.clear();
+        cache[e.recordPosition] = {e.problem, e.method, e.packedBytes, e.sampleBytes};
+      }
+    }
+    if (withSamples)
+      e.samples.assign(samples.begin(), samples.begin() + std::ptrdiff_t(e.sampleBytes));
+    if (!visit(e)) break;
+  }
+  return "";
+}
+
+std::string readLibraryFile(const std::string &path, const EntryVisitor &visit, bool withSamples) {
+  // Only a regular file: a FIFO or a device would block or never end.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return "cannot read " + path + ": " + std::strerror(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return "cannot read " + path + ": not a regular file";
+  }
+  FileSource source(fd, uint64_t(st.st_size));
+  return readLibrary(source, visit, withSamples);
+}
+
 LibraryInfo readLibrary(const std::vector<uint8_t> &file) {
   LibraryInfo lib;
-  if (file.size() < kHeaderBytes ||
-      std::memcmp(file.data(), kSignature.data(), kSignatureBytes) != 0) {
-    lib.problem = "not a sound library (no signature)";
-    return lib;
-  }
-  lib.directoryPosition = readU32(file.data() + kSignatureBytes);
-  size_t at = lib.directoryPosition;
-  if (at > file.size()) lib.problem = "the directory position lies past the end of the file";
-  while (at < file.size()) {
-    const size_t left = file.size() - at;
-    if (left < 3) {
-      lib.problem = "the directory ends inside an entry";
-      break;
-    }
-    if (file[at] != kEntryMarker0 || file[at + 1] != kEntryMarker1) {
-      lib.problem = "directory entry without its marker at position " + std::to_string(at);
-      break;
-    }
-    const size_t n = file[at + 2];
-    if (left < 3 + n + 4) {
-      lib.problem = "the directory ends inside an entry";
-      break;
-    }
-    EntryInfo e;
-    e.name.assign(reinterpret_cast<const char *>(&file[at + 3]), n);
-    e.recordPosition = readU32(&file[at + 3 + n]);
-    loadEntry(file, e);
-    lib.entries.push_back(std::move(e));
-    at += 3 + n + 4;
-  }
+  if (file.size() >= kHeaderBytes) lib.directoryPosition = readU32(file.data() + kSignatureBytes);
+  MemorySource source(file);
+  lib.problem = readLibrary(
+      source,
+      [&](const EntryInfo &e) {
+        lib.entries.push_back(e);
+        return true;
+      },
+      true);
   return lib;
 }
 

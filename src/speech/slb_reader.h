@@ -1,8 +1,15 @@
-// Reading a whole sound library held in memory, entry by entry, for the
-// tools (listing, checking). The program itself reads through the engine.
+// Reading a sound library entry by entry, for the tools (listing, checking,
+// packing over a base) and the program's start-up check. The program plays
+// through the engine.
+//
+// A library is read straight from its file, one piece at a time: the
+// directory in chunks and one clip record at a time, so the memory a reading
+// takes is bounded by the largest clip (two 65,534-byte buffers), whatever
+// the number of entries or the size of the file.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +21,8 @@ struct EntryInfo {
   std::string problem;  // empty when the clip loads and expands cleanly
   uint8_t method = 0;
   uint16_t packedBytes = 0;
-  std::vector<uint8_t> samples;  // the expansion (as far as it goes)
+  size_t sampleBytes = 0;        // the length of the expansion
+  std::vector<uint8_t> samples;  // the expansion (as far as it goes), when asked for
 };
 
 struct LibraryInfo {
@@ -24,9 +32,36 @@ struct LibraryInfo {
       problem;  // empty, or why the file is not a sound library / where its directory breaks
 };
 
+// The file positions are 32-bit: a larger file is not a sound library.
+constexpr uint64_t kMaxLibraryBytes = 0xFFFFFFFFull;
+
+// Where a library's bytes come from.
+class LibrarySource {
+ public:
+  virtual ~LibrarySource() = default;
+  virtual uint64_t size() const = 0;
+  // Reads n bytes at position at (at + n <= size()); false on a read error.
+  virtual bool read(uint64_t at, uint8_t *out, size_t n) = 0;
+};
+
+// Called for each directory entry in order; entry.samples holds the clip's
+// expansion (when asked for) only during the call. Return false to stop.
+using EntryVisitor = std::function<bool(const EntryInfo &entry)>;
+
 // Reads the header and every directory entry, and loads and expands each
 // entry's clip. A fault in one clip is noted on its entry; a fault in the
-// directory ends the list there and is noted on the library.
+// directory ends the reading there. Returns the library's problem: empty,
+// or why the file is not a sound library / where its directory breaks.
+// Without samples, entries that share a record are expanded once.
+std::string readLibrary(LibrarySource &source, const EntryVisitor &visit, bool withSamples);
+
+// The same for the file at path; a file that cannot be opened or read, or
+// is no regular file, or is larger than the format's positions reach, is a
+// problem ("cannot read ...").
+std::string readLibraryFile(const std::string &path, const EntryVisitor &visit, bool withSamples);
+
+// The whole library held in memory, every entry kept, for small libraries
+// (the voice tools' tests and builders).
 LibraryInfo readLibrary(const std::vector<uint8_t> &file);
 
 // Whether the engine can ever find an entry of this name (1 to 40 bytes,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,31 @@ struct SlbClip {
 // Packs each clip with the smallest packing method that can carry it and
 // returns the whole library file.
 std::vector<uint8_t> buildSoundLibrary(const std::vector<SlbClip> &clips);
+
+// The same library written to a file clip by clip: only the directory is
+// held in memory, never the clips. Layout and packing as buildSoundLibrary.
+class SoundLibraryFile {
+ public:
+  // Opens path for writing (created or emptied); ok() tells whether it opened.
+  explicit SoundLibraryFile(const std::string &path);
+  ~SoundLibraryFile();
+  SoundLibraryFile(const SoundLibraryFile &) = delete;
+  SoundLibraryFile &operator=(const SoundLibraryFile &) = delete;
+
+  bool ok() const { return file_ && !failed_; }
+  // Adds a clip (std::invalid_argument for a name over 255 characters or
+  // more than 65,534 sample bytes, or a library past 4 GB).
+  void add(const SlbClip &clip);
+  // Writes the directory and closes the file; false when any write failed.
+  bool finish();
+  uint64_t bytes() const { return size_; }
+
+ private:
+  void put(const std::vector<uint8_t> &bytes);
+  std::FILE *file_ = nullptr;
+  bool failed_ = false;
+  uint64_t size_ = 0;
+  std::vector<uint8_t> directory_;
+};
 
 }  // namespace owl

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/dosfile.h"
 #include "platform/host.h"
 #include "platform/process.h"
+#include "speech/library_check.h"
 #include "speech/slb_engine.h"
 #include "speech/slb_format.h"
 #include "speech/speech_buffers.h"
@@ -77,6 +79,18 @@ std::string speechFatalMessage(int16_t code) {
 
 void speechFatal(int16_t code) {
   throw platform::FatalExit{1, speechFatalMessage(code)};
+}
+
+void checkSoundLibrariesAtStart() {
+  const std::vector<LibraryProblem> problems = checkSoundLibraries();
+  if (problems.empty()) return;
+  // A damaged library found now rather than when the child picks its game.
+  const LibraryProblem &first = problems.front();
+  slb::copyName(libraryNameCopy, first.library.c_str());
+  slb::copyName(clipNameCopy, first.clip.c_str());
+  failedOnClip = !first.clip.empty();
+  lastSpeechError = first.code;
+  throw platform::FatalExit{1, speechFatalMessage(first.code)};
 }
 
 bool allocateSpeechBuffers() {

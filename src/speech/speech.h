@@ -17,6 +17,10 @@ void closeSoundLibrary();
 // The message of that end: the "Error" line, then the plain line.
 std::string speechFatalMessage(int16_t code);
 
+// Start-up: every sound library checked as slbtool check does; the first
+// problem ends the run with the message its open or clip would give.
+void checkSoundLibrariesAtStart();
+
 extern int16_t lastSpeechError;
 
 // Start-up: the two 65,534-byte work buffers. Returns false when memory is short.

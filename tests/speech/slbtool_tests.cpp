@@ -1,6 +1,9 @@
 // slbtool, run as a program: the shipped libraries pass its check, and its
 // four commands on small libraries made here.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +66,43 @@ class Slbtool : public ::testing::Test {
     r.output.assign(std::istreambuf_iterator<char>(in), {});
     return r;
   }
+  // The tool run directly (no shell), with its own peak memory and processor
+  // time read from the process: figures a loaded machine cannot inflate.
+  struct Measured {
+    int status = -1;
+    std::string output;
+    long peakKb = 0;
+    double cpuSeconds = 0;
+  };
+  Measured measure(const std::vector<std::string> &args) {
+    const std::string out = dir.path() + "/.measured";
+    // The child's peak starts from this process's size at the fork.
+    malloc_trim(0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir.path().c_str()) != 0) _exit(127);
+      const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, 1);
+      dup2(fd, 2);
+      alarm(60);  // a tool that hangs ends here, not at the test's time limit
+      std::vector<char *> argv{const_cast<char *>(tool.c_str())};
+      for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(tool.c_str(), argv.data());
+      _exit(127);
+    }
+    int raw = 0;
+    struct rusage use {};
+    wait4(pid, &raw, 0, &use);
+    Measured m;
+    m.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    m.peakKb = use.ru_maxrss;
+    m.cpuSeconds = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                   double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+    std::ifstream in(out);
+    m.output.assign(std::istreambuf_iterator<char>(in), {});
+    return m;
+  }
   std::string tool;
   ScratchDataDir dir;
 };
@@ -93,7 +133,7 @@ TEST_F(Slbtool, CheckNamesWhatIsMissingOrBroken) {
   // alphabet.slb is not there at all.
   std::vector<owl::SlbClip> banger;
   for (const auto &name : owl::clipCatalog()[0].clips)
-    if (name != "OFF") banger.push_back({name, Bytes(10, 0xAA)});
+    if (name != "OFF") banger.push_back({name, Bytes(64, 0xAA)});
   dir.write("lib/banger.slb", owl::buildSoundLibrary(banger));
   RawLibrary song;
   const uint32_t at = song.record({0x12, 0x85}, 1);
@@ -118,7 +158,6 @@ TEST_F(Slbtool, ListShowsEveryEntry) {
   l.entry("quiet", b);
   dir.write("x.slb", l.bytes);
   const ToolRun r = run({"list", "x.slb"});
-  EXPECT_EQ(r.status, 0) << r.output;
   std::istringstream lines(r.output);
   std::string header, first, second;
   std::getline(lines, header);
@@ -137,6 +176,7 @@ TEST_F(Slbtool, ListShowsEveryEntry) {
   EXPECT_NEAR(seconds, 1.000, 0.0005);
   EXPECT_NE(second.find("quiet"), std::string::npos);
   EXPECT_NE(second.find("never found"), std::string::npos) << second;
+  EXPECT_EQ(r.status, 1) << "a listing that shows a problem says so in its status";
 
   EXPECT_EQ(run({"list", "missing.slb"}).status, 1);
   dir.write("bad.slb", Bytes(30, 0x00));
@@ -255,6 +295,146 @@ TEST_F(Slbtool, PackRefusesNamesTheProgramCannotFind) {
     EXPECT_EQ(r.status, 1) << folder << ": " << r.output;
     EXPECT_FALSE(fs::exists(dir.path() + "/out.slb")) << folder;
   }
+}
+
+// Libraries that cost the tool memory by their entry count or their size:
+// every one is read within 20 MB and one second of processor time, and what
+// the format cannot hold is refused.
+TEST_F(Slbtool, LibrariesAreReadInBoundedMemoryAndTime) {
+  // 20,000 entries, each with a clip of its own (249 KB).
+  {
+    RawLibrary l;
+    std::vector<uint32_t> at;
+    for (int i = 0; i < 20000; ++i) at.push_back(l.record({uint8_t(i), 0x11, 0x22, 0x33}));
+    l.startDirectory();
+    for (int i = 0; i < 20000; ++i) l.entry("C" + std::to_string(i), at[size_t(i)]);
+    dir.write("many.slb", l.bytes);
+  }
+  // 64 MB: a thousand clips of the longest kind, each its own record.
+  {
+    RawLibrary l;
+    Bytes big;
+    for (int i = 0; i < 65534; ++i) big.push_back(uint8_t(i * 7));
+    std::vector<uint32_t> at;
+    for (int i = 0; i < 1024; ++i) at.push_back(l.record(big));
+    l.startDirectory();
+    for (int i = 0; i < 1024; ++i) l.entry("L" + std::to_string(i), at[size_t(i)]);
+    dir.write("large.slb", l.bytes);
+  }
+  // Sparse files: 2 GB with the directory at its end, and past the 4 GB that
+  // the format's positions reach.
+  auto sparse = [&](const std::string &name, uint64_t size) {
+    RawLibrary l;
+    const uint32_t at = l.record(Bytes(100, 0x55));
+    const Bytes head = l.bytes;
+    l.bytes.clear();
+    l.entry("TAIL", at);
+    Bytes file = head;
+    const uint32_t directory = uint32_t(size - l.bytes.size());
+    for (int i = 0; i < 4; ++i) file[18 + i] = uint8_t(directory >> (8 * i));
+    dir.write(name, file);
+    const std::string path = dir.path() + "/" + name;
+    ASSERT_EQ(truncate(path.c_str(), off_t(size - l.bytes.size())), 0);
+    std::ofstream f(path, std::ios::binary | std::ios::app);
+    f.write(reinterpret_cast<const char *>(l.bytes.data()), std::streamsize(l.bytes.size()));
+  };
+  sparse("sparse.slb", 2ull << 30);
+  sparse("huge.slb", (4ull << 30) + 4096);
+
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char *says;
+  } cases[] = {
+      {{"list", "many.slb"}, 0, "20000 clips"},
+      {{"list", "large.slb"}, 0, "1024 clips"},
+      {{"list", "sparse.slb"}, 0, "TAIL"},
+      {{"list", "huge.slb"}, 1, "larger than a sound library can be"},
+      {{"pack", "out.slb", ".", "many.slb"}, 0, "20000 kept"},
+  };
+  for (const auto &c : cases) {
+    const Measured m = measure(c.args);
+    const std::string what = c.args[0] + " " + c.args[c.args.size() - 1];
+    EXPECT_EQ(m.status, c.status) << what << ": " << m.output.substr(0, 300);
+    EXPECT_NE(m.output.find(c.says), std::string::npos) << what << ": " << m.output.substr(0, 300);
+    EXPECT_LT(m.peakKb, 20 * 1024) << what;
+    EXPECT_LT(m.cpuSeconds, 1.0) << what;
+  }
+}
+
+TEST_F(Slbtool, ARecordingTooLongForAClipIsRefusedFromItsHeader) {
+  // 119 s at 192 kHz in 16 channels (731 MB, sparse: silence): refused
+  // before any of it is decoded.
+  fs::create_directories(dir.path() + "/long");
+  const std::string wav = dir.path() + "/long/A.wav";
+  ASSERT_TRUE(platform::writeWav16Mono(wav, std::vector<int16_t>(16, 0), 192000));
+  std::vector<uint8_t> head(44);
+  {
+    std::ifstream in(wav, std::ios::binary);
+    in.read(reinterpret_cast<char *>(head.data()), 44);
+  }
+  const uint32_t data = 119u * 192000u * 16u * 2u;
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) head[at + i] = uint8_t(v >> (8 * i));
+  };
+  head[22] = 16;                  // channels
+  put32(28, 192000u * 16u * 2u);  // bytes a second
+  head[32] = 32;                  // bytes a frame
+  put32(40, data);                // data size
+  put32(4, 36 + data);            // RIFF size
+  {
+    std::ofstream out(wav, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(head.data()), 44);
+  }
+  ASSERT_EQ(truncate(wav.c_str(), off_t(44) + data), 0);
+  const Measured m = measure({"pack", "out.slb", "long"});
+  EXPECT_EQ(m.status, 1) << m.output;
+  EXPECT_NE(m.output.find("A.wav: 119.0 s is longer than a clip can be"), std::string::npos)
+      << m.output;
+  EXPECT_LT(m.peakKb, 20 * 1024);
+  EXPECT_LT(m.cpuSeconds, 1.0);
+  EXPECT_FALSE(fs::exists(dir.path() + "/out.slb"));
+}
+
+TEST_F(Slbtool, PackOnAFullDiskLeavesTheLibraryItReplacesAsItWas) {
+  // The output's file system takes 1 KB a file (a disk as good as full);
+  // the library being replaced is smaller, the new one larger.
+  const Bytes old = owl::buildSoundLibrary({{"HI", Bytes(100, 0x11)}});
+  dir.write("mine.slb", old);
+  fs::create_directories(dir.path() + "/rec");
+  ASSERT_TRUE(platform::writeWav16Mono(dir.path() + "/rec/hi.wav", sine(440, 1.0, 22050), 22050));
+  const std::string cmd = "cd " + quote(dir.path()) + " && trap '' XFSZ && ulimit -f 1 && " +
+                          quote(tool) + " pack mine.slb rec mine.slb > pack.txt 2>&1";
+  const int raw = std::system(("sh -c " + quote(cmd)).c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+  std::ifstream in(dir.path() + "/mine.slb", std::ios::binary);
+  EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), old) << "the library is as it was";
+  for (const auto &e : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << e.path();
+}
+
+// A library whose every clip is unusable is a problem for list; one whose
+// clips are a byte long (no speech at all) is one for check.
+TEST_F(Slbtool, ClipsThatCannotBeSpeechAreProblems) {
+  RawLibrary broken;
+  const uint32_t a = broken.record({0x81}, 1), b = broken.recordClaiming(500, {1, 2, 3});
+  broken.startDirectory();
+  broken.entry("HI", a);
+  broken.entry("UP", b);
+  dir.write("broken.slb", broken.bytes);
+  const ToolRun listed = run({"list", "broken.slb"});
+  EXPECT_EQ(listed.status, 1) << listed.output;
+
+  for (const auto &library : owl::clipCatalog()) {
+    std::vector<owl::SlbClip> clips;
+    for (const auto &name : library.clips) clips.push_back({name, Bytes(1, 0xAA)});
+    dir.write("tiny/" + library.file, owl::buildSoundLibrary(clips));
+  }
+  const ToolRun checked = run({"check", "tiny"});
+  EXPECT_EQ(checked.status, 1) << checked.output;
+  EXPECT_NE(checked.output.find("banger.slb: TTWELCOME: too short to be speech"), std::string::npos)
+      << checked.output;
+  EXPECT_NE(checked.output.find("87 problems"), std::string::npos) << checked.output;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 //                                    one audio file per clip (THANKYOU.wav ...);
 //                                    with BASE, its other clips are kept as they are
 //   slbtool check DIR                every clip the program says is in its library
+#include <sndfile.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -16,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,8 +28,10 @@
 #include "platform/sound_generator.h"
 #include "platform/speaker_filter.h"
 #include "platform/wav_file.h"
+#include "platform/whole_file.h"
 #include "source_trim.h"
 #include "speech/clip_catalog.h"
+#include "speech/library_check.h"
 #include "speech/slb_engine.h"
 #include "speech/slb_format.h"
 #include "speech/slb_reader.h"
@@ -49,16 +55,6 @@ int fail(const std::string &message) {
   return 1;
 }
 
-bool readFile(const std::string &path, std::vector<uint8_t> *bytes, std::string *error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  bytes->assign(std::istreambuf_iterator<char>(in), {});
-  return true;
-}
-
 double seconds(size_t sampleBytes) {
   return 8.0 * double(sampleBytes) / platform::kSpeechTickRateHz;
 }
@@ -79,48 +75,48 @@ int16_t engineLoad(const std::string &clip) {
 }
 
 std::string describeResult(int16_t code) {
-  switch (code) {
-    case -1:
-      return "not a sound library, or missing";
-    case -3:
-      return "clip not found, or the library is damaged there";
-    case -7:
-      return "clip record of an unknown type";
-    default:
-      return code > 256 ? "DOS error " + std::to_string(code - 256) : "error";
-  }
+  return owl::describeSpeechResult(code);
 }
 
 int list(const std::string &path) {
-  std::vector<uint8_t> file;
-  std::string error;
-  if (!readFile(path, &file, &error)) return fail(error);
-  const owl::slb::LibraryInfo lib = owl::slb::readLibrary(file);
-  if (lib.entries.empty() && !lib.problem.empty()) return fail(path + ": " + lib.problem);
-  std::printf("%-40s %-18s %7s %7s %8s\n", "NAME", "METHOD", "PACKED", "SAMPLES", "SECONDS");
-  size_t total = 0;
-  for (const auto &e : lib.entries) {
-    std::string name;
-    for (char c : e.name) name += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
-    std::string note = e.problem;
-    if (!owl::slb::findableName(e.name))
-      note = note.empty() ? "never found: name" : note + "; never found: name";
-    if (e.problem.empty() || !e.samples.empty()) {
-      char method[32];
-      std::snprintf(method, sizeof method, "%u %s", unsigned(e.method),
-                    owl::slb::methodName(e.method));
-      std::printf("%-40s %-18s %7u %7zu %8.3f", name.c_str(), method, unsigned(e.packedBytes),
-                  e.samples.size(), seconds(e.samples.size()));
-    } else {
-      std::printf("%-40s %-18s %7s %7s %8s", name.c_str(), "-", "-", "-", "-");
-    }
-    if (!note.empty()) std::printf("  (%s)", note.c_str());
-    std::printf("\n");
-    total += e.samples.size();
-  }
-  std::printf("%zu clips, %.1f seconds of speech\n", lib.entries.size(), seconds(total));
-  if (!lib.problem.empty()) std::printf("(%s)\n", lib.problem.c_str());
-  return lib.problem.empty() ? 0 : 1;
+  // Entry by entry from the file, each line printed as its entry is read: the
+  // memory is that of one clip, whatever the number of entries.
+  bool headed = false, problems = false;
+  size_t clips = 0, total = 0;
+  const std::string libraryProblem = owl::slb::readLibraryFile(
+      path,
+      [&](const owl::slb::EntryInfo &e) {
+        if (!headed)
+          std::printf("%-40s %-18s %7s %7s %8s\n", "NAME", "METHOD", "PACKED", "SAMPLES",
+                      "SECONDS");
+        headed = true;
+        std::string name;
+        for (char c : e.name) name += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
+        std::string note = e.problem;
+        if (!owl::slb::findableName(e.name))
+          note = note.empty() ? "never found: name" : note + "; never found: name";
+        if (e.problem.empty() || e.sampleBytes > 0) {
+          char method[32];
+          std::snprintf(method, sizeof method, "%u %s", unsigned(e.method),
+                        owl::slb::methodName(e.method));
+          std::printf("%-40s %-18s %7u %7zu %8.3f", name.c_str(), method, unsigned(e.packedBytes),
+                      e.sampleBytes, seconds(e.sampleBytes));
+        } else {
+          std::printf("%-40s %-18s %7s %7s %8s", name.c_str(), "-", "-", "-", "-");
+        }
+        if (!note.empty()) std::printf("  (%s)", note.c_str());
+        std::printf("\n");
+        problems = problems || !note.empty();
+        ++clips;
+        total += e.sampleBytes;
+        return true;
+      },
+      false);
+  if (!headed && !libraryProblem.empty()) return fail(path + ": " + libraryProblem);
+  std::printf("%zu clips, %.1f seconds of speech\n", clips, seconds(total));
+  if (!libraryProblem.empty()) std::printf("(%s)\n", libraryProblem.c_str());
+  // A listing that shows a problem says so in its status too.
+  return libraryProblem.empty() && !problems ? 0 : 1;
 }
 
 int extract(const std::string &path, const std::string &clip, const std::string &out) {
@@ -183,6 +179,27 @@ bool clipNameOf(const fs::path &p, std::string *name, std::string *error) {
   return true;
 }
 
+// A recording longer than a clip can be is refused from its header, before
+// any decoding: a clip holds at most 65,534 bytes of 8 samples, 31.6 s.
+bool recordingFits(const fs::path &path, std::string *error) {
+  SF_INFO info{};
+  SNDFILE *file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return true;  // the loader names what is wrong with it
+  sf_close(file);
+  const double longest = seconds(owl::slb::kBufferBytes);
+  if (info.samplerate > 0 && info.frames > 0 &&
+      double(info.frames) / info.samplerate > longest + 0.05) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "%s: %.1f s is longer than a clip can be (31.6 s); cut the silence around the "
+                  "speech",
+                  path.filename().c_str(), double(info.frames) / info.samplerate);
+    *error = text;
+    return false;
+  }
+  return true;
+}
+
 int pack(const std::string &out, const std::string &dir, const std::string &base) {
   std::error_code ec;
   std::vector<fs::path> files;
@@ -199,85 +216,100 @@ int pack(const std::string &out, const std::string &dir, const std::string &base
     if (!byName.emplace(name, f).second)
       return fail(f.filename().string() + " and " + byName[name].filename().string() +
                   " are the same clip " + name);
+    if (!recordingFits(f, &error)) return fail(error);
+  }
+  if (!base.empty()) {
+    const std::string problem = owl::slb::readLibraryFile(
+        base, [](const owl::slb::EntryInfo &) { return true; }, false);
+    if (!problem.empty()) return fail(base + ": " + problem);
   }
 
-  // A parent replacing a few clips keeps the others of the base library as
-  // they are: their samples are copied, not decoded and encoded again.
-  std::vector<owl::SlbClip> clips;
-  if (!base.empty()) {
-    std::vector<uint8_t> file;
-    std::string error;
-    if (!readFile(base, &file, &error)) return fail(error);
-    const owl::slb::LibraryInfo info = owl::slb::readLibrary(file);
-    if (!info.problem.empty()) return fail(base + ": " + info.problem);
-    for (const auto &e : info.entries) {
-      const bool replaced = byName.count(e.name) != 0;
-      const bool duplicate = std::any_of(clips.begin(), clips.end(),
-                                         [&](const owl::SlbClip &c) { return c.name == e.name; });
-      if (!replaced && !duplicate && e.problem.empty() && owl::slb::findableName(e.name))
-        clips.push_back({e.name, e.samples});
+  // Written under a temporary name beside the output, which takes the
+  // output's name only when the library is complete: a full disk or a bad
+  // recording leaves a library being replaced as it was.
+  const std::string temp = platform::wholeFileTemp(out);
+  size_t added = 0, kept = 0;
+  uint64_t bytes = 0;
+  std::string error;
+  {
+    owl::SoundLibraryFile library(temp);
+    if (!library.ok()) {
+      platform::commitWholeFile(out, false);
+      return fail("cannot write " + out + ": " + std::strerror(errno));
+    }
+    // A parent replacing a few clips keeps the others of the base library
+    // as they are: their samples are copied, not decoded and encoded again.
+    // The base is read entry by entry, as it is written out.
+    std::set<std::string> written;
+    try {
+      if (!base.empty()) {
+        owl::slb::readLibraryFile(
+            base,
+            [&](const owl::slb::EntryInfo &e) {
+              if (byName.count(e.name) == 0 && e.problem.empty() &&
+                  owl::slb::findableName(e.name) && written.insert(e.name).second) {
+                library.add({e.name, e.samples});
+                ++kept;
+              }
+              return library.ok();
+            },
+            true);
+      }
+      for (const auto &[name, path] : byName) {
+        const std::vector<float> recorded = voice::loadAudioAtTickRate(path.string(), &error);
+        if (recorded.empty()) {
+          if (error.empty()) error = path.string() + ": no audio";
+          break;
+        }
+        // As the shipped clips: speaking from the first moment, at full level.
+        const std::vector<float> audio = voice::trimAndNormalise(recorded);
+        if (audio.empty()) {
+          error = path.filename().string() + ": nothing but silence";
+          break;
+        }
+        // Refused before the encoder's work: 8 samples a byte, and a clip
+        // holds 65,534 bytes.
+        const size_t clipBytes = (audio.size() + 7) / 8;
+        if (clipBytes > owl::slb::kBufferBytes) {
+          error = path.filename().string() + ": " +
+                  std::to_string(seconds(clipBytes)).substr(0, 5) +
+                  " s is longer than a clip can be (31.6 s)";
+          break;
+        }
+        library.add({name, voice::encodeOneBit(audio)});
+        ++added;
+      }
+    } catch (const std::exception &x) {
+      error = x.what();
+    }
+    const bool complete = library.finish() && error.empty();
+    bytes = library.bytes();
+    if (!platform::commitWholeFile(out, complete)) {
+      if (!error.empty()) return fail(error);
+      return fail("cannot write " + out + " (is the disk full?); it is left as it was");
     }
   }
-  const size_t kept = clips.size();
-  for (const auto &[name, path] : byName) {
-    std::string error;
-    const std::vector<float> recorded = voice::loadAudioAtTickRate(path.string(), &error);
-    if (recorded.empty()) return fail(error.empty() ? path.string() + ": no audio" : error);
-    // As the shipped clips: speaking from the first moment, at full level.
-    const std::vector<float> audio = voice::trimAndNormalise(recorded);
-    if (audio.empty()) return fail(path.filename().string() + ": nothing but silence");
-    // Refused before the encoder's work: 8 samples a byte, and a clip holds
-    // 65,534 bytes.
-    const size_t bytes = (audio.size() + 7) / 8;
-    if (bytes > owl::slb::kBufferBytes)
-      return fail(path.filename().string() + ": " + std::to_string(seconds(bytes)).substr(0, 5) +
-                  " s is longer than a clip can be (31.6 s)");
-    clips.push_back({name, voice::encodeOneBit(audio)});
-  }
-  const std::vector<uint8_t> library = owl::buildSoundLibrary(clips);
-  std::ofstream f(out, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char *>(library.data()), std::streamsize(library.size()));
-  f.close();
-  if (!f) return fail("cannot write " + out);
-  std::printf("%s: %zu clips (%zu new, %zu kept), %zu bytes\n", out.c_str(), clips.size(),
-              clips.size() - kept, kept, library.size());
+  std::printf("%s: %zu clips (%zu new, %zu kept), %llu bytes\n", out.c_str(), added + kept, added,
+              kept, static_cast<unsigned long long>(bytes));
   return 0;
 }
 
 int check(const std::string &dir) {
   platform::setDataDir(dir);
-  std::vector<std::string> problems;
-  for (const auto &library : owl::clipCatalog()) {
-    if (const int16_t r = engineOpen(library.file)) {
-      problems.push_back(library.file + ": " + describeResult(r) + " (" + std::to_string(r) + ")");
-      owl::slbCloseLibrary();
-      continue;
-    }
-    // The engine finds the clips as the program does; the reader tells
-    // whether the clip found is sound all the way through.
-    std::string path;
-    std::vector<uint8_t> file;
-    std::string error;
-    platform::resolveDosPath(library.file.c_str(), &path);
-    readFile(path, &file, &error);
-    const owl::slb::LibraryInfo info = owl::slb::readLibrary(file);
-    for (const auto &clip : library.clips) {
-      if (const int16_t r = engineLoad(clip)) {
-        problems.push_back(library.file + ": " + clip + ": " + describeResult(r) + " (" +
-                           std::to_string(r) + ")");
-        continue;
-      }
-      const auto e = std::find_if(info.entries.begin(), info.entries.end(),
-                                  [&](const owl::slb::EntryInfo &e) { return e.name == clip; });
-      if (e != info.entries.end() && !e->problem.empty())
-        problems.push_back(library.file + ": " + clip + ": " + e->problem);
-      else if (loadedLength == 0)
-        problems.push_back(library.file + ": " + clip + ": empty, says nothing");
-    }
-    owl::slbCloseLibrary();
-    std::printf("%s: %zu clips checked\n", library.file.c_str(), library.clips.size());
+  // The program's own start-up check, with a line for each library read.
+  const std::vector<owl::LibraryProblem> problems =
+      owl::checkSoundLibraries([](const std::string &file, size_t clips) {
+        std::printf("%s: %zu clips checked\n", file.c_str(), clips);
+      });
+  for (const auto &p : problems) {
+    if (p.clip.empty())
+      std::printf("%s: %s (%d)\n", p.library.c_str(), p.what.c_str(), int(p.code));
+    else if (p.what == describeResult(p.code))
+      std::printf("%s: %s: %s (%d)\n", p.library.c_str(), p.clip.c_str(), p.what.c_str(),
+                  int(p.code));
+    else
+      std::printf("%s: %s: %s\n", p.library.c_str(), p.clip.c_str(), p.what.c_str());
   }
-  for (const auto &p : problems) std::printf("%s\n", p.c_str());
   if (!problems.empty()) {
     std::printf("%zu problems\n", problems.size());
     return 1;
