@@ -6,6 +6,7 @@
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "platform/timing.h"
+#include "shell/screen_helpers.h"
 #include "shell/state.h"
 #include "speech/speech.h"
 
@@ -36,13 +37,34 @@ void fitTextSize(int x, const char *text) {
   const int highest = (v.clip ? std::min(v.right, bgi::getmaxx()) : bgi::getmaxx()) - v.left;
   for (int size = std::max(t.charsize, kReadableSize); size > 1; --size) {
     bgi::settextstyle(t.font, t.direction, size);
-    const int width = bgi::textwidth(text);
+    const int width = shownTextWidth(text);
     int left = x;
     if (t.horiz == bgi::CENTER_TEXT) left -= width / 2;
     if (t.horiz == bgi::RIGHT_TEXT) left -= width;
     if (left >= lowest && left + width - 1 <= highest) return;
   }
   bgi::settextstyle(t.font, t.direction, 1);
+}
+
+// Clears a solid band behind text about to be drawn at (x, y) with the
+// current settings, so that it reads against one colour and not against the
+// rings: the background colour, or blue where the background would not show
+// the text well enough.
+void clearBehindText(int x, int y, const char *text, int textColour) {
+  bgi::textsettingstype t;
+  bgi::gettextsettings(&t);
+  const int width = shownTextWidth(text), height = bgi::textheight(text);
+  int left = x, top = y;
+  if (t.horiz == bgi::CENTER_TEXT) left -= width / 2;
+  if (t.horiz == bgi::RIGHT_TEXT) left -= width;
+  if (t.vert == bgi::CENTER_TEXT) top -= height / 2;
+  if (t.vert == bgi::BOTTOM_TEXT) top -= height;
+  // The stroked faces reach a little past their box (the script's tails and
+  // descenders): a quarter of the height all round holds them.
+  const int margin = std::max(4, height / 4);
+  const int colour = contrastRatio(0, textColour) >= kReadableContrast ? 0 : 1;
+  bgi::setfillstyle(bgi::SOLID_FILL, colour);
+  bgi::bar(left - margin, top - margin, left + width + margin, top + height + margin);
 }
 
 }  // namespace
@@ -65,17 +87,18 @@ void praise() {
   bgi::textsettingstype callers;
   bgi::gettextsettings(&callers);
   fitTextSize(st.centreX, kWayToGo);
+  clearBehindText(st.centreX, st.centreY, kWayToGo, 15);
   bgi::setcolor(15);
-  bgi::outtextxy(st.centreX, st.centreY, kWayToGo);
+  outShownText(st.centreX, st.centreY, kWayToGo);
   if (voiceOn()) sayClip("waytogo");
   platform::delayMs(2000);
   bgi::clearviewport();
   bgi::setbkcolor(1);
   bgi::setcolor(15);
-  bgi::outtextxy(st.centreX, st.centreY, kWayToGo);
+  outShownText(st.centreX, st.centreY, kWayToGo);
   platform::delayMs(500);
   bgi::setcolor(0);
-  bgi::outtextxy(st.centreX, st.centreY, kWayToGo);
+  outShownText(st.centreX, st.centreY, kWayToGo);
   bgi::settextstyle(callers.font, callers.direction, callers.charsize);
 }
 

@@ -1,9 +1,14 @@
 #include "shell/screen_helpers.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/bgi.h"
+#include "platform/framebuffer.h"
 
 namespace owl {
 
@@ -60,6 +65,50 @@ int printAt(int x, int y, const char *format, ...) {
   if (produced > 139) produced = 139;
   bgi::outtextxy(x, y, buffer);
   return produced;
+}
+
+namespace {
+
+// Relative luminance of 0xRRGGBB (sRGB, as WCAG defines it).
+double luminance(uint32_t rgb) {
+  double sum = 0;
+  const double weights[3] = {0.2126, 0.7152, 0.0722};
+  for (int i = 0; i < 3; ++i) {
+    const double c = ((rgb >> (16 - 8 * i)) & 0xFF) / 255.0;
+    sum += weights[i] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+  }
+  return sum;
+}
+
+}  // namespace
+
+double contrastRatio(int colourA, int colourB) {
+  const platform::Framebuffer &fb = platform::screen();
+  const auto stored = [&fb](int colour) {
+    return static_cast<uint8_t>(fb.colours <= 2 ? colour != 0 : colour & 15);
+  };
+  const double a = luminance(platform::displayedRgb(fb, stored(colourA)));
+  const double b = luminance(platform::displayedRgb(fb, stored(colourB)));
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+std::string shownText(const char *text) {
+  std::string shown = text ? text : "";
+  bgi::textsettingstype t;
+  bgi::gettextsettings(&t);
+  const auto letters = std::count_if(shown.begin(), shown.end(),
+                                     [](unsigned char c) { return std::isalpha(c) != 0; });
+  if (t.font == bgi::SCRIPT_FONT && letters > 1)
+    for (char &c : shown) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return shown;
+}
+
+void outShownText(int x, int y, const char *text) {
+  bgi::outtextxy(x, y, shownText(text).c_str());
+}
+
+int shownTextWidth(const char *text) {
+  return bgi::textwidth(shownText(text).c_str());
 }
 
 }  // namespace owl

@@ -101,4 +101,28 @@ TEST(PressTheLetter, PraiseFollowsTurns30And60Only) {
   }
 }
 
+// "WAY TO GO" while it is said, after turn 30, on every display: the words
+// (size 4, the smallest the reward uses, as the fly-out leaves size 1) stand
+// whole on one colour, with nothing of the rings inside their box. The run
+// stops half a second into the clip.
+TEST(PressTheLetter, WayToGoReadsWhileItIsSaidOnEveryDisplay) {
+  struct Case {
+    const char *display;
+    int centreX, centreY;
+  };
+  const auto script = concat({"key d", "wait 500", "key a"}, spacedKeys("b", 31, 3000));
+  for (const Case c : {Case{"vga", 319, 174}, Case{"ega", 319, 174}, Case{"cga", 319, 99},
+                       Case{"mcga", 319, 99}, Case{"herc", 359, 173}}) {
+    SCOPED_TRACE(c.display);
+    const auto full = runScript(script, {"--display", c.display});
+    double saidAt = -1;
+    for (const auto &e : full.log)
+      if (e.ev == "clip" && e.str("name") == "WAYTOGO") saidAt = e.t;
+    ASSERT_GT(saidAt, 0);
+    const auto run =
+        runScript(script, {"--display", c.display, "--max-ms", std::to_string(int(saidAt) + 500)});
+    EXPECT_TRUE(showsText(run.frame, 15 + c.centreX - 144, 26 + c.centreY - 16, "WAY TO GO", 4));
+  }
+}
+
 }  // namespace

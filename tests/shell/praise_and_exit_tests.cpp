@@ -2,6 +2,7 @@
 // screen with keys typed at set times on a virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,14 +108,30 @@ TEST_F(SharedScreens, PraiseWordsTakeTheLargestSizeThatFits) {
     bgi::gettextsettings(&after);
     EXPECT_EQ(after.charsize, c.callerSize);
 
-    // The words at the expected size over the ellipses as they were.
+    // The words at the expected size on a cleared box (the ellipses are
+    // cleared behind them), compared over that box.
     ASSERT_EQ(camera.before.size(), platform::screen().pixels.size());
     platform::screen().pixels = camera.before;
     bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, c.expectedSize);
+    const int width = bgi::textwidth("WAY TO GO"), height = bgi::textheight("WAY TO GO");
+    const int x = owl::state().centreX, y = owl::state().centreY;
+    const int left = c.horiz == bgi::CENTER_TEXT ? x - width / 2 : x, top = y - height / 2;
+    bgi::setfillstyle(bgi::SOLID_FILL, 0);
+    bgi::bar(left, top, left + width - 1, top + height - 1);
     bgi::setcolor(15);
-    bgi::outtextxy(owl::state().centreX, owl::state().centreY, "WAY TO GO");
+    bgi::outtextxy(x, y, "WAY TO GO");
     EXPECT_NE(platform::screen().pixels, camera.before);
-    EXPECT_EQ(platform::screen().pixels, camera.shot);
+    bgi::viewporttype v;
+    bgi::getviewsettings(&v);
+    const auto &px = platform::screen().pixels;
+    int differing = 0;
+    for (int row = std::max(0, v.top + top); row < std::min(350, v.top + top + height); ++row)
+      for (int col = std::max(0, v.left + left); col < std::min(640, v.left + left + width);
+           ++col) {
+        const size_t i = size_t(row) * 640 + col;
+        differing += px[i] != camera.shot[i];
+      }
+    EXPECT_EQ(differing, 0);
   }
 }
 
