@@ -125,7 +125,7 @@ if (paceProgram) {
     await page.waitForTimeout(ms);
     await page.keyboard.press(key);
   }
-  await page.waitForFunction(() => window.happyOwl.state === 'goodbye', null, { timeout: 30000 });
+  await page.waitForTimeout(5000);
   const { events, audio } = await page.evaluate(() => window.happyOwl);
   console.log(paceTable(comparePace(headless, events), 'browser'));
   console.log(`in that round the sound ran dry ${audio.starved} times; the lead grew to ${audio.lead} ms`);

@@ -20,6 +20,7 @@ import { fileURLToPath } from 'node:url';
 import { activityRounds } from './activities.mjs';
 import { touchRounds } from './touch.mjs';
 import { webappTests } from './webapp.mjs';
+import { paceTests } from './pace.mjs';
 
 const SKIP = 77;
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -292,7 +293,7 @@ function chromiumCpuSeconds() {
 const tests = [];
 function test(name, body) { tests.push({ name, body }); }
 const helpers = { openPage, startProgram, waitPrompt, typeAtPrompts, expectSamePicture, expectNoProblems,
-                  headlessRun, canvasPicture, samePicture, sameEvents, browserEvents, browser, origin, serving, site };
+                  headlessRun, canvasPicture, samePicture, sameEvents, browserEvents, browser, origin, serving, site, happyowl };
 
 test('starts on a key with the welcome heard, and shows the menu', async () => {
   const page = await openPage('?seed=7');
@@ -372,6 +373,7 @@ test('starts on a tap and idles at the menu on almost no CPU', async () => {
 for (const round of activityRounds) test(round.name, () => round.run(helpers));
 for (const round of touchRounds) test(round.name, () => round.run(helpers));
 for (const t of webappTests) test(t.name, () => t.run(helpers));
+for (const t of paceTests) test(t.name, () => t.run(helpers));
 
 // --- run them ---------------------------------------------------------------------
 

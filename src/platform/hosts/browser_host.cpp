@@ -40,16 +40,34 @@ namespace {
 // clang-format off
 
 // Sleeps until the page's wake-up (a key, a pointer event) or ms
-// milliseconds, whichever comes first; ms < 0: until the wake-up only.
+// milliseconds, whichever comes first; ms < 0: until the wake-up only; 0:
+// only lets the browser run what is waiting (paint, input, audio messages).
+// The program always resumes from a message on a channel of its own, never
+// from inside a timer: browsers hold a timer set from a timer's callback,
+// after a few such nestings, to at least 4 ms, which would stretch every
+// short wait of the drawing.
 EM_ASYNC_JS(void, jsSleep, (double ms), {
+  if (!Module.owlResume) {
+    var channel = new MessageChannel();
+    var resumes = [];
+    channel.port1.onmessage = function() {
+      var resume = resumes.shift();
+      if (resume) resume();
+    };
+    Module.owlResume = function(resolve) {
+      resumes.push(resolve);
+      channel.port2.postMessage(0);
+    };
+  }
   await new Promise(function(resolve) {
     var timer = 0;
     Module.owlWake = function() {
       if (timer) clearTimeout(timer);
       Module.owlWake = null;
-      resolve();
+      Module.owlResume(resolve);
     };
-    if (ms >= 0) timer = setTimeout(Module.owlWake, ms);
+    if (ms == 0) Module.owlWake();
+    else if (ms > 0) timer = setTimeout(Module.owlWake, ms);
   });
 });
 
@@ -88,6 +106,11 @@ EM_JS(double, jsAudioQueuedUs, (), {
 EM_JS(void, jsAudioRest, (int rest), {
   Module.owlAudioRest(!!rest);
 });
+// Tells the page the lead the host keeps (ms); returns how often the sink
+// has run dry in the middle of a sound so far.
+EM_JS(int, jsAudioLead, (double leadMs), {
+  return Module.owlAudioLead ? Module.owlAudioLead(leadMs) : 0;
+});
 
 EM_JS(void, jsToggleFullScreen, (), {
   if (Module.owlToggleFullScreen) Module.owlToggleFullScreen();
@@ -101,18 +124,25 @@ EM_JS(void, jsLogEvent, (double t, const char *ev, const char *fields), {
 
 // A present at most once a display frame.
 constexpr int64_t kFrameUs = 1000000 / 60;
+// A program that runs on through waits already due (catching up with its
+// own clock) still lets the browser paint, take input and feed the sound
+// this often.
+constexpr int64_t kYieldEveryUs = 8000;
 
-// Audio. The page's sink plays what it is given; the host keeps about
-// kAudioLeadUs of sound in it, topping it up at least every kAudioFeedUs
-// while the speaker sounds. A sound asked for is heard kAudioLatencyUs later
-// (plus the browser's own output delay), whatever the moment of the top-ups,
-// so tones keep their lengths. The lead covers the steps in which the audio
-// clock moves (up to 15 ms in Chromium) and the timers' lateness; with 20 ms
-// the sink ran dry a few times a minute. After kAudioRestAfterUs of silence
-// the sink rests and the host stops waking for it.
+// Audio. The page's sink plays what it is given; the host keeps a lead of
+// sound in it, topping it up at least every kAudioFeedUs while the speaker
+// sounds. A sound asked for is heard the lead plus kAudioFeedUs later (plus
+// the browser's own output delay), whatever the moment of the top-ups, so
+// tones keep their lengths. The lead covers the steps in which the audio
+// clock moves (up to 15 ms in Chromium) and the timers' lateness: it starts
+// at kAudioLeadUs and grows by kAudioLeadStepUs each time the sink runs dry
+// in the middle of a sound (a slow or busy tablet), up to kAudioLeadMaxUs.
+// After kAudioRestAfterUs of silence the sink rests and the host stops waking
+// for it.
 constexpr int64_t kAudioLeadUs = 30000;
+constexpr int64_t kAudioLeadStepUs = 15000;
+constexpr int64_t kAudioLeadMaxUs = 120000;
 constexpr int64_t kAudioFeedUs = 5000;
-constexpr int64_t kAudioLatencyUs = kAudioLeadUs + 5000;
 constexpr int64_t kAudioRestAfterUs = 250000;
 // The host-to-sound-clock offset follows the sink as the window host's does
 // (audio_clock.h): a sixteenth at a time, which smooths the steps in which
@@ -141,6 +171,10 @@ class BrowserHost final : public Host {
 
   int64_t nowUs() override { return int64_t((emscripten_get_now() - startMs_) * 1000.0); }
 
+  // Waits on timers, and resumes through sleep(); a wait already due returns
+  // at once, yielding to the browser only when it has not had a turn for a
+  // while. The program's clock (timing.h) takes a timer's lateness out of the
+  // next wait, so many short waits keep their pace together.
   void waitUntil(int64_t deadlineUs, bool wakeOnKey) override {
     const InputWake input(wakeOnKey);
     const bool keyPrompt = wakeOnKey && deadlineUs == INT64_MAX;
@@ -153,13 +187,18 @@ class BrowserHost final : public Host {
         wanted = false;
         now = nowUs();
       }
-      if (now >= deadlineUs || input.woken()) return;
+      if (now >= deadlineUs || input.woken()) {
+        if (now - lastYieldUs_ < kYieldEveryUs) return;
+        sleep(0);
+        continue;
+      }
       int64_t wakeUs = deadlineUs;
       if (wanted) wakeUs = std::min(wakeUs, lastPresentUs_ + kFrameUs);
       if (audioAwake()) wakeUs = std::min(wakeUs, now + kAudioFeedUs);
       const bool prompt = keyPrompt && wakeUs == INT64_MAX;
       if (prompt) jsKeyWait(1);
-      jsSleep(wakeUs == INT64_MAX ? -1.0 : double(wakeUs - now) / 1000.0);
+      // A timer cannot end a sleep sooner than a millisecond.
+      sleep(wakeUs == INT64_MAX ? -1.0 : std::max(double(wakeUs - now) / 1000.0, 1.0));
       if (prompt) jsKeyWait(0);
     }
   }
@@ -250,6 +289,11 @@ class BrowserHost final : public Host {
     return stroke.has_value() || e.ctrlKey;
   }
 
+  void sleep(double ms) {
+    jsSleep(ms);
+    lastYieldUs_ = nowUs();
+  }
+
   // --- audio ------------------------------------------------------------------
 
   bool audioAwake() const { return generator_ && !idle_.resting(); }
@@ -281,9 +325,15 @@ class BrowserHost final : public Host {
   // Tops the sink up to the lead and lines the host clock up with it.
   void feedAudio() {
     if (!audioAwake()) return;
+    const int starved = jsAudioLead(double(leadUs_) / 1000.0);
+    if (starved > starvedSeen_) {
+      // (The page's count goes on from an earlier run of the program.)
+      if (starvedSeen_ >= 0) leadUs_ = std::min(leadUs_ + kAudioLeadStepUs, kAudioLeadMaxUs);
+      starvedSeen_ = starved;
+    }
     const int64_t now = nowUs();
     int64_t queuedUs = int64_t(jsAudioQueuedUs());
-    const int64_t addUs = kAudioLeadUs - queuedUs;
+    const int64_t addUs = leadUs_ - queuedUs;
     if (addUs >= kAudioFeedUs / 2 || !anchored_) {
       const int64_t endUs = renderedUs_ + std::max<int64_t>(addUs, 0);
       pcm_.clear();
@@ -294,8 +344,8 @@ class BrowserHost final : public Host {
       renderedUs_ = endUs;
     }
     // The sound at renderedUs_ is heard at host time now + queuedUs; a sound
-    // asked for at host time h is to be heard at h + kAudioLatencyUs.
-    const int64_t linedUp = renderedUs_ - (now + queuedUs) + kAudioLatencyUs;
+    // asked for at host time h is to be heard at h + the lead + a feed.
+    const int64_t linedUp = renderedUs_ - (now + queuedUs) + leadUs_ + kAudioFeedUs;
     audioOffsetUs_ = slewAudioOffsetTowards(audioOffsetUs_, anchored_, linedUp);
     anchored_ = true;
     if (idle_.shouldRest()) {
@@ -356,6 +406,7 @@ class BrowserHost final : public Host {
   uint64_t shownGeneration_ = 0;
   uint64_t shownPointer_ = 0;
   int64_t lastPresentUs_ = INT64_MIN / 2;
+  int64_t lastYieldUs_ = 0;
   std::vector<uint32_t> rgba_;
 
   bool audioTried_ = false;
@@ -364,6 +415,8 @@ class BrowserHost final : public Host {
   bool anchored_ = false;
   int64_t renderedUs_ = 0;     // the generator's clock, rendered up to here
   int64_t audioOffsetUs_ = 0;  // generator clock minus host clock
+  int64_t leadUs_ = kAudioLeadUs;
+  int starvedSeen_ = -1;  // times the sink ran dry, as last heard (-1: not yet asked)
   std::vector<int16_t> pcm_;
 };
 
