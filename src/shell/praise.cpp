@@ -60,8 +60,9 @@ void clearBehindText(int x, int y, const char *text, int textColour) {
   if (t.vert == bgi::CENTER_TEXT) top -= height / 2;
   if (t.vert == bgi::BOTTOM_TEXT) top -= height;
   // The stroked faces reach a little past their box (the script's tails and
-  // descenders): a quarter of the height all round holds them.
-  const int margin = std::max(4, height / 4);
+  // descenders): half the height all round holds them and sets the words
+  // well apart from the rings.
+  const int margin = std::max(4, height / 2);
   const int colour = contrastRatio(0, textColour) >= kReadableContrast ? 0 : 1;
   bgi::setfillstyle(bgi::SOLID_FILL, colour);
   bgi::bar(left - margin, top - margin, left + width + margin, top + height + margin);
