@@ -1,8 +1,11 @@
 // Menu item B: the alphabet on balloons while the recorded song plays.
+#include <algorithm>
+
 #include "letters/activities.h"
 #include "letters/toolkit.h"
 #include "platform/bgi.h"
 #include "platform/keyboard.h"
+#include "shell/screen_helpers.h"
 #include "shell/state.h"
 #include "speech/speech.h"
 
@@ -13,20 +16,53 @@ namespace {
 const char *const kSongTitle =
     "  ABC SONG                                        PRESS  ANY KEY  TO QUIT";
 
-void drawBalloons() {
+struct BalloonRow {
+  int y, firstX, limit;
+};
+// The balloons stand under the letters: on the 350-line screens one under
+// each letter of size 5, every 80 pixels; on the 200-line screens smaller
+// ones under the letters of size 4, every 64 pixels.
+const BalloonRow kLargeRows[4] = {{38, 46, 600}, {98, 86, 620}, {158, 46, 600}, {218, 88, 420}};
+const BalloonRow kSmallRows[4] = {{18, 77, 461}, {58, 109, 493}, {98, 77, 461}, {138, 109, 365}};
+
+// Each balloon takes a random colour from 2..14 among those that show the
+// letters at a contrast of at least 3:1, so that every letter reads against
+// its balloon; on the two-colour displays that leaves them all white under
+// the black letters.
+void drawBalloons(bool smallScreen, int letterColour) {
   const auto &st = state();
-  struct Row {
-    int y, firstX, limit;
-  };
-  static const Row rows[4] = {{38, 46, 600}, {98, 86, 620}, {158, 46, 600}, {218, 88, 420}};
-  for (const Row &row : rows) {
-    for (int x = row.firstX; x <= row.limit; x += 80) {
-      const int colour = scaledRandom(12) + 2;
+  int colours[13];
+  int count = 0;
+  for (int c = 2; c <= 14; ++c)
+    if (contrastRatio(c, letterColour) >= kReadableContrast) colours[count++] = c;
+  const int rx = smallScreen ? 26 : 30, ry = smallScreen ? 19 : 26;
+  for (const BalloonRow &row : smallScreen ? kSmallRows : kLargeRows) {
+    for (int x = row.firstX; x <= row.limit; x += smallScreen ? 64 : 80) {
+      const int colour = count ? colours[std::min(scaledRandom(count), count - 1)] : 15;
       bgi::setfillstyle(bgi::SOLID_FILL, colour);
       bgi::setcolor(colour);
       bgi::line(x, row.y, st.maxX / 2, st.maxY - 25);  // the string, under the balloon
-      bgi::fillellipse(x, row.y, 30, 26);
+      // White balloons get a black outline to stand out from the lines.
+      if (twoColourDisplay()) bgi::setcolor(0);
+      bgi::fillellipse(x, row.y, rx, ry);
     }
+  }
+}
+
+// The four rows of letters, moved by (dx, dy).
+void drawLetterRows(bool smallScreen, int dx, int dy) {
+  if (!smallScreen) {
+    useLetterFont(5);
+    drawLetterRow(30 + dx, 40 + dy, "A B C D E F G");
+    drawLetterRow(30 + dx, 100 + dy, " H I J K L M N");
+    drawLetterRow(30 + dx, 160 + dy, "O P Q R S T U");
+    drawLetterRow(30 + dx, 220 + dy, " V W X Y Z");
+  } else {
+    useLetterFont(4);
+    drawLetterRow(30 + dx, 20 + dy, " A B C D E F G");
+    drawLetterRow(30 + dx, 60 + dy, "  H I J K L M N");
+    drawLetterRow(30 + dx, 100 + dy, " O P Q R S T U");
+    drawLetterRow(30 + dx, 140 + dy, "  V W X Y Z");
   }
 }
 
@@ -54,25 +90,22 @@ void abcSong() {
   bgi::setbkcolor(0);
   platform::discardKeys();
 
-  if (!smallScreen) drawBalloons();
-
-  int letterColour = scaledRandom(2) + 14;
-  // On the two-colour displays the letters are black cut-outs.
+  // Yellow or white letters; on the two-colour displays black cut-outs of
+  // white balloons.
+  int letterColour = std::min(scaledRandom(2) + 14, 15);
   if (driver == bgi::CGA || driver == bgi::HERCMONO) letterColour = 0;
-  bgi::setcolor(letterColour);
-  if (!smallScreen) {
-    useLetterFont(5);
-    drawLetterRow(30, 40, "A B C D E F G");
-    drawLetterRow(30, 100, " H I J K L M N");
-    drawLetterRow(30, 160, "O P Q R S T U");
-    drawLetterRow(30, 220, " V W X Y Z");
-  } else {
-    useLetterFont(4);
-    drawLetterRow(30, 20, " A B C D E F G");
-    drawLetterRow(30, 60, "  H I J K L M N");
-    drawLetterRow(30, 100, " O P Q R S T U");
-    drawLetterRow(30, 140, "  V W X Y Z");
+  drawBalloons(smallScreen, letterColour);
+  // On the two-colour displays the letters of the stroked faces reach past
+  // their balloons into the sunburst's lines: a white rim two pixels wide
+  // round every letter keeps them whole there.
+  if (letterColour == 0) {
+    bgi::setcolor(15);
+    for (int dy = -2; dy <= 2; dy += 2)
+      for (int dx = -2; dx <= 2; dx += 2)
+        if (dx || dy) drawLetterRows(smallScreen, dx, dy);
   }
+  bgi::setcolor(letterColour);
+  drawLetterRows(smallScreen, 0, 0);
 
   if (voiceOn()) sayClip("abcsong");
   platform::discardKeys();  // keys typed during the song do not end it

@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "activity_run_support.h"
+#include "platform/font8x8.h"
 #include "speech/slb_writer.h"
 #include "support/scratch.h"
 
@@ -72,20 +76,88 @@ std::vector<Balloon> balloons() {
   return out;
 }
 
-TEST(AbcSong, TwentySixBalloonsOnEgaNoneOnCga) {
+TEST(AbcSong, TwentySixBalloonsOnEga) {
   ASSERT_EQ(balloons().size(), 26u);
   const auto ega = runScript({"key b"}, {"--display", "ega"});
   ASSERT_EQ(ega.frame.width, 640);
   // Left of each letter, inside its balloon (radii 30 and 26).
   for (const auto &b : balloons())
     EXPECT_TRUE(balloonAt(ega.frame, b.x - 22, b.y)) << b.x << "," << b.y;
-  const auto cga = runScript({"key b"}, {"--display", "cga"});
-  ASSERT_EQ(cga.frame.height, 200);
-  for (const auto &b : balloons())
-    if (26 + b.y + 2 < 200) {
-      EXPECT_FALSE(balloonAt(cga.frame, b.x - 22, b.y)) << b.x << "," << b.y;
+  EXPECT_EQ(clipsBetween(ega), (Clips{"THANKYOU", "ABCSONG"}));
+}
+
+// WCAG's contrast ratio of two colours of the standard palette.
+double contrast(int a, int b) {
+  static const uint32_t kRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                    0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  const auto luminance = [](uint32_t rgb) {
+    double l = 0;
+    const double w[3] = {0.2126, 0.7152, 0.0722};
+    for (int i = 0; i < 3; ++i) {
+      const double c = ((rgb >> (16 - 8 * i)) & 255) / 255.0;
+      l += w[i] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
     }
-  EXPECT_EQ(clipsBetween(cga), (Clips{"THANKYOU", "ABCSONG"}));
+    return l;
+  };
+  const double la = luminance(kRgb[a]), lb = luminance(kRgb[b]);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every pixel beside a letter's strokes (the 8x8 letters, as drawn) shows a
+// colour with at least 3:1 contrast against the letter, on every display;
+// on the 16-colour screen the balloons behind the letters keep several
+// colours. The background is black, and a two-colour frame's 1 is white.
+TEST(AbcSong, EveryLetterStandsOutFromWhatIsBehindIt) {
+  struct Row {
+    int y;
+    const char *text;
+  };
+  const Row large[4] = {
+      {40, "A B C D E F G"}, {100, " H I J K L M N"}, {160, "O P Q R S T U"}, {220, " V W X Y Z"}};
+  const Row small[4] = {{20, " A B C D E F G"},
+                        {60, "  H I J K L M N"},
+                        {100, " O P Q R S T U"},
+                        {140, "  V W X Y Z"}};
+  for (const char *display : {"vga", "cga", "herc"}) {
+    SCOPED_TRACE(display);
+    const auto run = runScript({"key b"}, {"--display", display});
+    const bool twoColours = std::string(display) != "vga";
+    const bool smallScreen = std::string(display) == "cga";
+    const int size = smallScreen ? 4 : 5;
+    const auto shown = [&](int v) { return twoColours && v == 1 ? 15 : v; };
+    std::set<int> behind;
+    int letters = 0;
+    for (const Row &row : smallScreen ? small : large) {
+      for (int k = 0; row.text[k]; ++k) {
+        if (row.text[k] == ' ') continue;
+        ++letters;
+        const uint8_t *glyph = platform::glyph8x8(static_cast<unsigned char>(row.text[k]));
+        const auto stroke = [&](int gx, int gy) {
+          return gx >= 0 && gy >= 0 && gx < 8 * size && gy < 8 * size &&
+                 (glyph[gy / size] & (0x80 >> (gx / size)));
+        };
+        const int left = 15 + 30 + 8 * size * k, top = 26 + row.y - 4 * size;
+        int colour = -1, low = 0;
+        for (int gy = 0; gy < 8 * size; ++gy)
+          for (int gx = 0; gx < 8 * size; ++gx) {
+            if (!stroke(gx, gy)) continue;
+            const int v = run.frame.at(left + gx, top + gy);
+            if (colour < 0) colour = v;
+            EXPECT_EQ(v, colour) << row.text[k];
+            for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+              if (stroke(gx + dx, gy + dy)) continue;
+              const int b = run.frame.at(left + gx + dx, top + gy + dy);
+              behind.insert(b);
+              low += contrast(shown(colour), shown(b)) < 3.0;
+            }
+          }
+        EXPECT_EQ(low, 0) << "letter " << row.text[k];
+      }
+    }
+    EXPECT_EQ(letters, 26);
+    if (!twoColours) EXPECT_GE(behind.size(), 4u);
+  }
 }
 
 // The letters stand on the balloons: size 5 (40-pixel cells), the first row
