@@ -30,6 +30,23 @@ inline int64_t slewAudioOffsetTowards(int64_t offsetUs, bool anchored, int64_t l
   return offsetUs - behindUs / kAudioSlewDivisor;
 }
 
+// A stall of the device (the program stopped and continued, a device that
+// took no samples for a while) leaves the host's clock ahead of the
+// device's. Realigning only the offset would play everything asked for
+// before the stall that much late, a song running on past its end; so the
+// generator is first moved on over the stall, as if the device had played
+// it, up to a little more than the longest clip (31.6 s): past that, what
+// was asked for before is over, and the offset alone lines the clocks up.
+constexpr int64_t kAudioLongestSkipUs = 35'000'000;
+
+// How far to move the generator on at a callback at host time nowUs that
+// would render up to generator time endUs: 0 unless the device stalled.
+inline int64_t audioStallSkipUs(int64_t offsetUs, bool anchored, int64_t nowUs, int64_t endUs) {
+  const int64_t aheadUs = offsetUs - (endUs - nowUs + kAudioMarginUs);
+  if (!anchored || aheadUs <= kAudioRealignUs) return 0;
+  return aheadUs < kAudioLongestSkipUs ? aheadUs : kAudioLongestSkipUs;
+}
+
 // The offset (generator clock minus host clock) after a callback at host time
 // nowUs that renders up to generator time endUs. `anchored`: an earlier
 // callback has lined the clocks up. Lined up means endUs is the host's

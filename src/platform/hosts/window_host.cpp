@@ -436,8 +436,20 @@ class WindowHost final : public Host {
   void fillAudio(int16_t *out, int frames) {
     std::lock_guard<std::mutex> lock(audioMutex_);
     const int64_t now = nowUs();
-    const int64_t endSamples = audioSamples_ + frames;
-    const int64_t endUs = (endSamples * 1000000 + audioRateHz_ - 1) / audioRateHz_;
+    int64_t endSamples = audioSamples_ + frames;
+    int64_t endUs = (endSamples * 1000000 + audioRateHz_ - 1) / audioRateHz_;
+    // After a stall the sound asked for meanwhile is passed over, not heard late.
+    if (const int64_t skipUs = audioStallSkipUs(audioOffsetUs_, audioAnchored_, now, endUs)) {
+      const int64_t toSamples = audioSamples_ + skipUs * audioRateHz_ / 1000000;
+      while (audioSamples_ < toSamples) {  // a second at a time, dropped
+        audioSamples_ = std::min(toSamples, audioSamples_ + audioRateHz_);
+        pcm_.clear();
+        generator_->render((audioSamples_ * 1000000 + audioRateHz_ - 1) / audioRateHz_, pcm_);
+      }
+      pending_.clear();
+      endSamples = audioSamples_ + frames;
+      endUs = (endSamples * 1000000 + audioRateHz_ - 1) / audioRateHz_;
+    }
     audioOffsetUs_ = slewAudioOffset(audioOffsetUs_, audioAnchored_, now, endUs);
     audioAnchored_ = true;
     pcm_.clear();
