@@ -67,6 +67,8 @@ TEST(Script, BadLinesAreNamed) {
       {"key ctrl+1", "input line 1"},
       {"key f13", "input line 1"},
       {"text h\xc3\xa9", "input line 1"},
+      // Waits past kMaxScriptMs would carry the virtual clock out of its range.
+      {"key a\nwait 999999999999\nwait 2\nkey b", "input line 3: the waits add up"},
   };
   for (const auto &c : cases) {
     std::string error;
@@ -129,6 +131,30 @@ TEST(Script, InputFileDrivesTheRun) {
     for (;;) platform::readKey();
   });
   EXPECT_EQ(run.keys(), (std::vector<long>{'o', 'k', 13}));
+}
+
+// Limits that keep a script's memory near its size: a line may be 4,096
+// characters long (a 10 MB text line is refused at once, not typed), and a
+// file without line ends (/dev/zero) is refused after its first chunk.
+TEST(Script, OverlongLinesAreRefusedWithTheirNumber) {
+  std::string error;
+  const std::string fits = "text " + std::string(platform::kMaxScriptLineChars - 5, 'a');
+  EXPECT_TRUE(parseScript("key a\n" + fits, '\n', "input line", &error)) << error;
+  const std::string big = "key a\ntext " + std::string(10'000'000, 'a') + "\nkey b";
+  EXPECT_FALSE(parseScript(big, '\n', "input line", &error));
+  EXPECT_NE(error.find("input line 2: longer than 4096 characters"), std::string::npos) << error;
+
+  const testing_support::ScratchDir scratch("script-limits");
+  { std::ofstream(scratch.file("big.txt")) << big; }
+  for (const std::string file : {scratch.file("big.txt"), std::string("/dev/zero")}) {
+    platform::Options o;
+    o.headless = true;
+    o.inputFile = file;
+    error.clear();
+    EXPECT_FALSE(platform::makeHeadlessHost(o, &error)) << file;
+    EXPECT_NE(error.find(" line "), std::string::npos) << file << " gave: " << error;
+    EXPECT_NE(error.find("longer than 4096 characters"), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -194,8 +194,14 @@ class HeadlessHost final : public Host {
     clockUs_ = t;
   }
 
-  int64_t eventUs(const ScriptEvent &e) const { return scriptStartUs_ + e.atMs * 1000; }
-  int64_t scriptEndUs() const { return scriptStartUs_ + script_.endMs * 1000; }
+  // Script times are bounded (kMaxScriptMs), but the script may start late
+  // under a large --max-ms: the sum saturates rather than wrap round.
+  int64_t scriptUs(int64_t atMs) const {
+    const int64_t us = atMs * 1000;
+    return us > INT64_MAX - scriptStartUs_ ? INT64_MAX : scriptStartUs_ + us;
+  }
+  int64_t eventUs(const ScriptEvent &e) const { return scriptUs(e.atMs); }
+  int64_t scriptEndUs() const { return scriptUs(script_.endMs); }
 
   int64_t nextEventUs() const {
     if (!scriptStarted_ || next_ >= script_.events.size()) return INT64_MAX;
@@ -292,14 +298,9 @@ std::unique_ptr<Host> makeHeadlessHost(const Options &options, std::string *erro
   std::string scriptError;
   std::optional<Script> script;
   if (!options.inputFile.empty()) {
-    std::ifstream in(options.inputFile, std::ios::binary);
-    if (!in) {
-      *error = "cannot read the input file " + options.inputFile + ": " + std::strerror(errno);
-      return nullptr;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    script = parseScript(text.str(), '\n', options.inputFile + " line", &scriptError);
+    const std::optional<std::string> text = readScriptFile(options.inputFile, error);
+    if (!text) return nullptr;
+    script = parseScript(*text, '\n', options.inputFile + " line", &scriptError);
   } else {
     script = parseScript(options.keys, ';', "--keys event", &scriptError);
   }

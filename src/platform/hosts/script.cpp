@@ -1,7 +1,9 @@
 #include "platform/hosts/script.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/mouse.h"
 
@@ -142,9 +144,12 @@ std::optional<Script> parseScript(std::string_view text, char separator, const s
   while (start <= text.size()) {
     size_t end = text.find(separator, start);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view item = trimmed(text.substr(start, end - start));
+    const std::string_view raw = text.substr(start, end - start);
     start = end + 1;
     ++number;
+    if (raw.size() > kMaxScriptLineChars)
+      return fail("longer than " + std::to_string(kMaxScriptLineChars) + " characters");
+    const std::string_view item = trimmed(raw);
     if (item.empty() || item.front() == '#') continue;
 
     const size_t space = item.find_first_of(" \t");
@@ -173,6 +178,9 @@ std::optional<Script> parseScript(std::string_view text, char separator, const s
       for (char c : digits) ok = ok && c >= '0' && c <= '9';
       if (!ok) return fail("'wait' needs a whole number of milliseconds, got '" + digits + "'");
       clockMs += std::strtoll(digits.c_str(), nullptr, 10);
+      if (clockMs > kMaxScriptMs)
+        return fail("the waits add up to more than " + std::to_string(kMaxScriptMs) +
+                    " ms (some 31 years)");
     } else if (verb == "mouse") {
       std::string why;
       const auto action = parseMouse(arg, &why);
@@ -184,6 +192,41 @@ std::optional<Script> parseScript(std::string_view text, char separator, const s
   }
   script.endMs = clockMs;
   return script;
+}
+
+std::optional<std::string> readScriptFile(const std::string &path, std::string *error) {
+  std::FILE *in = std::fopen(path.c_str(), "rb");
+  if (!in) {
+    *error = "cannot read the input file " + path + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string text;
+  size_t lineStart = 0, lines = 1;
+  char chunk[65536];
+  for (;;) {
+    const size_t got = std::fread(chunk, 1, sizeof chunk, in);
+    if (got == 0) break;
+    for (size_t i = 0; i < got; ++i) {
+      if (chunk[i] != '\n') continue;
+      ++lines;
+      lineStart = text.size() + i + 1;
+    }
+    text.append(chunk, got);
+    // A line that is already too long is refused here, before reading on.
+    if (text.size() - lineStart > kMaxScriptLineChars) {
+      std::fclose(in);
+      *error = path + " line " + std::to_string(lines) + ": longer than " +
+               std::to_string(kMaxScriptLineChars) + " characters";
+      return std::nullopt;
+    }
+  }
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) {
+    *error = "cannot read the input file " + path;
+    return std::nullopt;
+  }
+  return text;
 }
 
 }  // namespace platform

@@ -48,10 +48,22 @@ struct Script {
 // keyboard, with its scan code) or a key name such as esc, f1 or ctrl+y.
 std::optional<KeyStroke> keyFromName(std::string_view name);
 
+// A line (or --keys event) may hold this many characters at most, and the
+// waits of a script add up to at most kMaxScriptMs (some 31 years), so that
+// script times stay far inside the virtual clock's range.
+constexpr size_t kMaxScriptLineChars = 4096;
+constexpr int64_t kMaxScriptMs = 1'000'000'000'000;
+
 // Parses script text. separator is '\n' for a file and ';' for --keys; origin
 // names the source in messages ("input line", "--keys event"). On error
 // returns nullopt and sets *error to a message naming the line or event.
 std::optional<Script> parseScript(std::string_view text, char separator, const std::string &origin,
                                   std::string *error);
+
+// Reads an --input file: a regular file or a pipe, read until a line passes
+// kMaxScriptLineChars (refused with its line number, as parseScript would,
+// without reading on: /dev/zero ends at once). On error returns nullopt and
+// sets *error.
+std::optional<std::string> readScriptFile(const std::string &path, std::string *error);
 
 }  // namespace platform
