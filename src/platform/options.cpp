@@ -54,12 +54,17 @@ bool parseInt64(const std::string &text, int64_t lo, int64_t hi, int64_t *out) {
   return true;
 }
 
+constexpr double kMinSpeed = 0.001, kMaxSpeed = 1e6;
+
 bool parseSpeed(const std::string &text, double *out) {
   if (text.empty()) return false;
   char *end = nullptr;
   errno = 0;
   double v = std::strtod(text.c_str(), &end);
-  if (errno == ERANGE || *end != '\0' || !(v >= 0.0) || v > 1e6) return false;  // also rejects NaN
+  if (errno == ERANGE || *end != '\0' || !(v >= 0.0) || v > kMaxSpeed) return false;  // NaN too
+  // A pace divides by the speed: a tiny speed would overflow it or stall the
+  // run, so between 0 (unpaced) and the slowest pace there is nothing.
+  if (v != 0.0 && v < kMinSpeed) return false;
   *out = v;
   return true;
 }
@@ -147,7 +152,8 @@ std::optional<Options> parseOptions(int argc, char **argv, std::string *error) {
         return fail("--seed needs a whole number from 0 to 4294967295");
       o.seed = static_cast<uint32_t>(n);
     } else if (arg == "--speed") {
-      if (!parseSpeed(v, &o.speed)) return fail("--speed needs a number of 0 or more");
+      if (!parseSpeed(v, &o.speed))
+        return fail("--speed needs 0 or a number from 0.001 to 1000000");
     } else if (arg == "--keyboard") {
       std::string n;
       for (char c : v) n += lower(c);

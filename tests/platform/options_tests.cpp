@@ -99,6 +99,11 @@ TEST(Options, MistakesAreRefusedWithAMessage) {
       {{"--seed", "12x"}, "--seed"},
       {{"--speed", "-2"}, "--speed"},
       {{"--speed", "fast"}, "--speed"},
+      // Slower than a thousandth would overflow the pace or stall the run.
+      {{"--speed", "1e-15"}, "0.001"},
+      {{"--speed", "0.0009"}, "--speed"},
+      {{"--speed", "1e-300"}, "--speed"},
+      {{"--speed", "1000001"}, "--speed"},
       {{"--headless", "--max-ms", "ten"}, "--max-ms"},
       {{"--headless", "--keys", "key a", "--input", "f"}, "--input"},
       {{"--headless", "--window"}, "--window"},
@@ -115,6 +120,10 @@ TEST(Options, MistakesAreRefusedWithAMessage) {
     EXPECT_FALSE(parse(c.args, &error)) << c.args[0];
     EXPECT_NE(error.find(c.mentions), std::string::npos) << c.args[0] << " gave: " << error;
   }
+  std::string error;
+  const auto slowest = parse({"--speed", "0.001"}, &error);
+  ASSERT_TRUE(slowest) << error;
+  EXPECT_EQ(slowest->speed, 0.001);
 }
 
 // Asking for help is a run of its own (main prints the usage and ends with
