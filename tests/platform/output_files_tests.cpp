@@ -1,10 +1,14 @@
 // The headless outputs on a full disk: each writer fails, leaves no
 // half-written file under the name asked for, and a file already there keeps
 // what it held; the headless host's run then ends with status 2.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/bgi.h"
@@ -126,13 +131,34 @@ TEST(OutputFiles, AHeadlessRunOnAFullDiskEndsWithStatusTwoAndLeavesNothingHalfWr
   }
 }
 
-// A device named as an output (here /dev/null; /dev/stdout alike) is written
-// through: the run succeeds and the device stays a device, never replaced by
-// a renamed temporary.
-TEST(OutputFiles, AnOutputToADeviceIsWrittenThroughIt) {
+// A pipe or a device named as an output (/dev/stdout, say) is written
+// through: the run succeeds and the pipe stays a pipe, never replaced by a
+// renamed temporary. (A pipe in a folder of the test's own: a fault here must
+// not be able to replace a device of the machine.)
+TEST(OutputFiles, AnOutputToAPipeIsWrittenThroughIt) {
+  const fs::path dir = fs::temp_directory_path() / ("owl-pipe-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string pipe = (dir / "out").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // Drains the pipe while the outputs are written (opened for reading and
+  // writing, so that no writer's open waits for a reader).
+  std::atomic<bool> stop{false};
+  std::atomic<size_t> drained{0};
+  const int reader = open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::thread drain([&] {
+    char buffer[65536];
+    while (!stop) {
+      pollfd p{reader, POLLIN, 0};
+      if (poll(&p, 1, 20) > 0) {
+        const ssize_t n = read(reader, buffer, sizeof buffer);
+        if (n > 0) drained += size_t(n);
+      }
+    }
+  });
   platform::Options options;
   options.headless = true;
-  options.log = options.screenshot = options.dumpIndexed = options.audio = "/dev/null";
+  options.log = options.screenshot = options.dumpIndexed = options.audio = pipe;
   std::string error;
   auto host = platform::makeHeadlessHost(options, &error);
   ASSERT_TRUE(host) << error;
@@ -143,8 +169,14 @@ TEST(OutputFiles, AnOutputToADeviceIsWrittenThroughIt) {
   EXPECT_EQ(host->finish(0), 0);
   bgi::closegraph();
   platform::setHost(nullptr);
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
-  EXPECT_FALSE(fs::exists("/dev/null.part" + std::to_string(getpid())));
+  stop = true;
+  drain.join();
+  close(reader);
+  EXPECT_GT(drained.load(), 0u) << "the outputs went through the pipe";
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1)
+      << "no temporary beside it";
+  fs::remove_all(dir);
 }
 
 }  // namespace

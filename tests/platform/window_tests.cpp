@@ -524,13 +524,15 @@ TEST_F(WindowHost, ClosingTheWindowOrQuittingEndsTheRun) {
 // A clip holds the caller for 8 ticks a byte; keys typed meanwhile are kept
 // for after it.
 TEST_F(WindowHost, ClipBlocksForItsLengthAndKeepsKeysForAfter) {
-  std::vector<uint8_t> clip(1036, 0xAA);  // 8,288 ticks: 0.5001 s
+  std::vector<uint8_t> clip(2072, 0xAA);  // 16,576 ticks: 1.0003 s
   pushKey(SDLK_b, 0, "b");
   const int64_t start = host->nowUs();
   host->playLevels(clip.data(), clip.size());
   const int64_t took = host->nowUs() - start;
-  EXPECT_GE(took, 500130);
-  EXPECT_LT(took, 500130 + 250000);  // generous: only a gross overrun is a fault
+  EXPECT_GE(took, 1000260);
+  // The real clock: a loaded machine has been seen to add 0.4 s. The bound
+  // leaves twice that, and still fails a clip held for twice its length.
+  EXPECT_LT(took, 1000260 + 900000);
   ASSERT_EQ(platform::typeAhead().size(), 1);
   EXPECT_EQ(platform::typeAhead().pop().ascii, 'b');
 

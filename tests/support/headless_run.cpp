@@ -1,14 +1,19 @@
 #include "support/headless_run.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "speech/clip_catalog.h"
 #include "speech/slb_writer.h"
@@ -42,24 +47,54 @@ IndexedFrame readPgm(const std::string &path) {
   return f;
 }
 
-static std::string quote(const std::string &s) {
-  std::string q = "'";
-  for (char c : s) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+// A run that has not ended by then is a hang: it is killed and the test
+// fails with the command, rather than the whole test program at CTest's limit.
+constexpr auto kRunLimit = std::chrono::seconds(120);
 
 HeadlessRun runHeadless(const std::vector<std::string> &args, const std::string &dataDir) {
   const ScratchDir scratch("run");
   const fs::path dir = scratch.path();
   const std::string log = (dir / "log.jsonl").string(), pgm = (dir / "frame.pgm").string(),
                     out = (dir / "stdout.txt").string();
-  std::string cmd = quote(std::string(HAPPYOWL_BINARY_DIR) + "/happyowl") + " --headless";
-  cmd += " --data " + quote(dataDir.empty() ? quietDataDir() : dataDir);
-  for (const auto &a : args) cmd += " " + quote(a);
-  cmd += " --log " + quote(log) + " --dump-indexed " + quote(pgm) + " > " + quote(out) + " 2>&1";
-  const int raw = std::system(cmd.c_str());
+  std::vector<std::string> argv = {std::string(HAPPYOWL_BINARY_DIR) + "/happyowl", "--headless",
+                                   "--data", dataDir.empty() ? quietDataDir() : dataDir};
+  argv.insert(argv.end(), args.begin(), args.end());
+  argv.insert(argv.end(), {"--log", log, "--dump-indexed", pgm});
+  std::vector<char *> cargs;
+  for (auto &a : argv) cargs.push_back(a.data());
+  cargs.push_back(nullptr);
+
   HeadlessRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) _exit(127);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    execv(cargs[0], cargs.data());
+    _exit(127);
+  }
+  if (pid < 0) {
+    ADD_FAILURE() << "cannot start happyowl";
+    return run;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+  int raw = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &raw, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &raw, 0);
+      std::string command;
+      for (const auto &a : argv) command += " " + a;
+      ADD_FAILURE() << "happyowl did not end within " << kRunLimit.count() << " s:" << command;
+      raw = -1;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  run.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   std::ifstream o(out);
   run.output.assign(std::istreambuf_iterator<char>(o), {});
   std::ifstream l(log);

@@ -27,7 +27,8 @@ struct HeadlessRun {
   std::vector<std::string> clips() const;
 };
 
-// args are passed after --headless; --log and --dump-indexed are added.
+// args are passed after --headless; --log and --dump-indexed are added. A
+// run that does not end within two minutes is killed and fails the test.
 // dataDir "" uses a folder of quiet stand-in libraries holding every clip the
 // program says (see quietDataDir).
 HeadlessRun runHeadless(const std::vector<std::string> &args, const std::string &dataDir = "");
