@@ -11,6 +11,7 @@ namespace owl {
 namespace {
 
 constexpr char kCtrlZ = 26;
+constexpr uint32_t kMaxWordFileBytes = 1 << 20;
 
 bool isWhiteSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\v';
@@ -66,18 +67,23 @@ void WordReader::endWord() {
 void loadWordList() {
   // Opened for reading only: nothing is ever written to it, and an install
   // whose data folder is read-only must still find its words.
+  // Only a regular file counts: a pipe would block the open and a device
+  // such as /dev/zero would never end, so either is taken as missing.
   int handle = 0;
-  if (platform::dosOpen("words1.lib", platform::DosAccess::Read, &handle) != 0) {
+  if (platform::dosFindFirst("words1.lib") != 0 ||
+      platform::dosOpen("words1.lib", platform::DosAccess::Read, &handle) != 0) {
     const SharedState &st = state();
     bgi::outtextxy(st.centreX, st.centreY, "CAN NOT OPEN WORDS1.LIB FILE  ");
     return;
   }
   WordReader reader(wordList());
   char chunk[512];
-  for (;;) {
+  // 22 words need far less than this; a larger file is read this far.
+  for (uint32_t total = 0; total < kMaxWordFileBytes;) {
     uint32_t got = 0;
     // A read error ends the text as its end would.
     if (platform::dosRead(handle, chunk, sizeof chunk, &got) != 0 || got == 0) break;
+    total += got;
     if (!reader.feed(std::string_view(chunk, got))) break;
   }
   reader.finish();

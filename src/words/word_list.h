@@ -44,7 +44,9 @@ class WordReader {
   bool done_ = false;
 };
 
-// Loads words1.lib afresh. When it cannot be opened for reading the message
+// Loads words1.lib afresh, reading at most its first MiB. When it is not a
+// regular file (missing, a folder, a pipe, a device) or cannot be opened for
+// reading the message
 // "CAN NOT OPEN WORDS1.LIB FILE  " is drawn at the screen centre with the
 // drawing state in force and the list stays as it was.
 void loadWordList();
