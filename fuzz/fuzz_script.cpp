@@ -22,6 +22,7 @@ void check(std::string_view text, char separator) {
     last = e.atMs;
   }
   if (script->endMs < last) fuzz::broken("the script ends before its last event");
+  if (script->endMs > platform::kMaxScriptMs) fuzz::broken("waits past the script's limit");
 }
 
 }  // namespace

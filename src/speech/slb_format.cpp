@@ -165,7 +165,9 @@ std::vector<uint8_t> packOneByteMarker(const std::vector<uint8_t> &samples) {
 std::vector<uint8_t> packTwoByteMarker(const std::vector<uint8_t> &samples) {
   // The marker is the pair of distinct bytes (second one not 0) that occurs
   // least often next to each other in the samples; ideally never.
-  std::vector<uint32_t> pairs(65536, 0);
+  // One table for every call, put back to zeros at the end by the same walk
+  // over the samples, so packing many short clips costs no 256 KB clearing each.
+  static thread_local std::vector<uint32_t> pairs(65536, 0);
   for (size_t i = 0; i + 1 < samples.size(); ++i) ++pairs[(samples[i] << 8) | samples[i + 1]];
   unsigned best = 0x0001;
   for (unsigned p = 0; p < 65536; ++p) {
@@ -174,6 +176,7 @@ std::vector<uint8_t> packTwoByteMarker(const std::vector<uint8_t> &samples) {
     if (pairs[p] < pairs[best]) best = p;
     if (pairs[best] == 0) break;
   }
+  for (size_t i = 0; i + 1 < samples.size(); ++i) pairs[(samples[i] << 8) | samples[i + 1]] = 0;
   const uint8_t m0 = uint8_t(best >> 8), m1 = uint8_t(best & 0xFF);
   std::vector<uint8_t> out = {m0, m1};
   auto run = [&](uint8_t v, size_t n) { out.insert(out.end(), {m0, m1, uint8_t(n), v}); };
