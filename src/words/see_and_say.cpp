@@ -1,11 +1,14 @@
 // Menu item F: each word grows across the screen, is spoken, spelled letter
 // by letter, spoken again, shrinks away and ends in a kaleidoscope of copies.
+#include <algorithm>
+
 #include "letters/toolkit.h"
 #include "platform/bgi.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "platform/timing.h"
 #include "shell/praise.h"
+#include "shell/screen_helpers.h"
 #include "shell/state.h"
 #include "speech/speech.h"
 #include "words/activities.h"
@@ -28,22 +31,33 @@ void flashWord(int x, int y, int size, int colour, int toneIndex, int firstWaitM
   drawWordText(x, y, size, colour, word);
   bgi::setcolor(0);
   stepTones(toneIndex, firstWaitMs, secondWaitMs);
-  if (!keepWord) bgi::outtextxy(x, y, word);
+  if (!keepWord) outShownText(x, y, word);
+}
+
+// Where step s (1..6) of the growth draws the word: at size s, moving right
+// towards the centre, but never larger than fits the frame (a long word
+// grows to a smaller size) and never past the frame's sides.
+struct GrowthStep {
+  int x, size;
+};
+GrowthStep growthStep(int s, int largest) {
+  GrowthStep step{0, std::min(s, largest)};
+  useLetterFont(step.size);
+  step.x = centreInFrame((s + 45) * s + 10, currentWord());
+  return step;
 }
 
 void spellLetters(int colour) {
   auto &st = state();
   const int y = st.centreY + 40;
   for (const char *p = currentWord(); *p && st.activityKey != kEsc; ++p) {
-    const char letter[2] = {*p, '\0'};
     st.currentLetter = *p;
-    drawWordText(316, y, 5, colour, letter);
+    drawWordLetter(316, y, 5, colour, *p);
     if (voiceOn())
       sayLetter();
     else
       platform::delayMs(700);
-    bgi::setcolor(0);
-    bgi::outtextxy(316, y, letter);
+    drawWordLetter(316, y, 5, 0, *p);
     if (platform::keyWaiting()) st.activityKey = platform::readUpcasedKey();
   }
 }
@@ -76,7 +90,11 @@ void seeAndSayTurn() {
   useLetterFont(1);
 
   const int wordY = st.centreY - 50;
-  for (int s = 1; s <= 6; ++s) flashWord((s + 45) * s + 10, wordY, s, colour, s, 20, 15, s == 6);
+  const int largest = sizeToFit(currentWord(), 6, roomInFrame());
+  for (int s = 1; s <= 6; ++s) {
+    const GrowthStep step = growthStep(s, largest);
+    flashWord(step.x, wordY, step.size, colour, s, 20, 15, s == 6);
+  }
   platform::nosound();
   if (voiceOn()) sayCurrentWord();
   platform::delayMs(500);
@@ -88,10 +106,12 @@ void seeAndSayTurn() {
   drawContinuePrompt(14);
   if (st.activityKey != kEsc) st.activityKey = platform::readUpcasedKey();
   drawContinuePrompt(0);
-  drawWordText(316, wordY, 6, 0, currentWord());  // erases the big word
+  const GrowthStep grown = growthStep(6, largest);
+  drawWordText(grown.x, wordY, grown.size, 0, currentWord());  // erases the big word
 
+  // The word flies out to the right as it shrinks.
   for (int s = 1; s <= 6 && st.activityKey != kEsc; ++s)
-    flashWord(st.centreX + (s + 45) * s, wordY, 7 - s, colour, s, 15, 10, false);
+    flashWord(st.centreX + (s + 45) * s, wordY, std::min(7 - s, largest), colour, s, 15, 10, false);
   platform::discardKeys();
   platform::nosound();
 

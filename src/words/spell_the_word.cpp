@@ -1,5 +1,6 @@
 // Menu item G: a dash per letter, the word asked by voice, and the child types
 // it letter by letter; after five misses on one letter the game shows it.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -51,45 +52,57 @@ void askForTheWord() {
   if (voiceOn()) sayCurrentWord();
 }
 
+// Where the letters of the word stand: one every `pitch` pixels from x0, at
+// size, centred on the screen. A word has 40-pixel places at size 5 where
+// they fit; a longer one narrower places with smaller letters, so that it
+// stays inside the frame.
+struct LetterPlaces {
+  int x0, pitch, size;
+};
+LetterPlaces letterPlaces(int n) {
+  const auto &st = state();
+  LetterPlaces places{0, 40, 5};
+  if (n > 0) places.pitch = std::min(40, roomInFrame() / n);
+  places.size = std::clamp(places.pitch * 5 / 40, 1, 5);
+  const int span = (n - 1) * places.pitch;  // from the first letter's centre to the last's
+  places.x0 = centreInFrame(st.centreX, span + 8 * places.size) - span / 2;
+  return places;
+}
+
 // Takes keys until the word is spelled or Esc is typed.
-void typeTheWord(int x0, int colour) {
+void typeTheWord(const LetterPlaces &places, int colour) {
   static const char *const kMissWords[] = {"tryagain", "almost", "oops", "nexttime"};
   auto &st = state();
   const char *word = currentWord();
   const int n = static_cast<int>(std::strlen(word));
   const int y = st.centreY - 40;
-  int x = x0;
+  int x = places.x0;
   for (int i = 0; i < n;) {
     const int key = platform::upcase(platform::readKey());
     st.activityKey = static_cast<char>(key);
     if (key == kEsc) break;
     st.currentLetter = static_cast<char>(key);
-    const char typed[2] = {static_cast<char>(key), '\0'};
-    drawWordText(x, y, 5, colour, typed);
+    drawWordLetter(x, y, places.size, colour, static_cast<char>(key));
     if (voiceOn()) sayLetter();
-    useLetterFont(5);
     if (static_cast<unsigned char>(word[i]) == key) {
       missCount = 0;
       logAnswer("right", i, key);
-      x += 40;
+      x += places.pitch;
       ++i;
       continue;
     }
     ++missCount;
     logAnswer("miss", i, key);
     if (voiceOn()) sayOneOf(kMissWords, scaledRandom(4) + 1);
-    bgi::setcolor(0);
-    bgi::outtextxy(x, y, typed);
-    bgi::setcolor(colour);
+    drawWordLetter(x, y, places.size, 0, static_cast<char>(key));
     if (missCount == 5) {
-      const char right[2] = {word[i], '\0'};
-      bgi::outtextxy(x, y, right);
+      drawWordLetter(x, y, places.size, colour, word[i]);
       logAnswer("shown", i, static_cast<unsigned char>(word[i]));
       missCount = 0;
       if (voiceOn()) sayClip("thecorrect");
       st.currentLetter = word[i];
       if (voiceOn()) sayLetter();
-      x += 40;
+      x += places.pitch;
       ++i;
     }
     // A key without a character leaves its scan code waiting: dropped here.
@@ -180,11 +193,12 @@ void spellTurn() {
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
   useLetterFont(5);
   const int n = static_cast<int>(std::strlen(currentWord()));
-  const int x0 = st.centreX - (n - 1) * 20;
-  for (int i = 0; i < n; ++i) drawWordText(x0 + 40 * i, st.centreY, 5, colour, "-");
+  const LetterPlaces places = letterPlaces(n);
+  for (int i = 0; i < n; ++i)
+    drawWordText(places.x0 + places.pitch * i, st.centreY, places.size, colour, "-");
 
   askForTheWord();
-  typeTheWord(x0, colour);
+  typeTheWord(places, colour);
 
   if (st.activityKey != kEsc) {
     platform::delayMs(500);

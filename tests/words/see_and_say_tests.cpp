@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/font8x8.h"
 #include "words_run_support.h"
 
 namespace {
@@ -153,6 +154,55 @@ TEST(SeeAndSay, WithoutTheWordLibraryTheClipsAreStillSaid) {
     for (int x = 200; x < 310; ++x) word += run.frame.at(x, y) != 0;
   EXPECT_GT(message, 100);
   EXPECT_EQ(word, 0);
+}
+
+// Pixels of one letter of the 8x8 font at size 1.
+int glyphPixels(char c) {
+  int n = 0;
+  for (int r = 0; r < 8; ++r)
+    for (uint8_t bits = platform::glyph8x8(static_cast<unsigned char>(c))[r]; bits; bits >>= 1)
+      n += bits & 1;
+  return n;
+}
+
+// A word of 19 letters (the longest the library holds) at each of the six
+// steps of its growth: every letter is drawn whole (the word's pixels in its
+// band, all that is not background there, are 19 whole W's at one size) and
+// none touches the frame's sides.
+TEST(SeeAndSay, TheLongestWordGrowsInsideTheFrame) {
+  const std::string longWord(19, 'W');
+  WordsData data(("GREAT\n" + longWord + "\n").c_str());
+  for (const char *display : {"vga", "cga", "herc"}) {
+    SCOPED_TRACE(display);
+    const auto probe = runWords(data, {"key f", "wait 3000"}, {"--display", display});
+    std::vector<double> steps;  // each step's first tone comes right after its drawing
+    for (const auto &e : probe.log)
+      if (e.ev == "tone" && steps.size() < 6 &&
+          e.num("hz") == static_cast<long>((steps.size() + 61) * (steps.size() + 1)))
+        steps.push_back(e.t);
+    ASSERT_EQ(steps.size(), 6u);
+    for (size_t s = 0; s < 6; ++s) {
+      SCOPED_TRACE("step " + std::to_string(s + 1));
+      const auto run =
+          runWords(data, {"key f", "wait 3000"},
+                   {"--display", display, "--max-ms", std::to_string(int(steps[s]) + 1)});
+      const auto &f = run.frame;
+      const int right = f.width - 16, wordY = 26 + (f.height - 1) / 2 - 50;
+      int colour = -1, pixels = 0;
+      for (int y = std::max(26, wordY - 24); y < wordY + 24; ++y)
+        for (int x = 15; x <= right; ++x) {
+          const int v = f.at(x, y);
+          if (v == 0) continue;
+          if (colour < 0) colour = v;
+          ASSERT_EQ(v, colour);
+          ++pixels;
+          EXPECT_TRUE(x > 16 && x < right - 1) << x << "," << y;
+        }
+      bool whole = false;
+      for (int size = 1; size <= 6; ++size) whole |= pixels == 19 * glyphPixels('W') * size * size;
+      EXPECT_TRUE(whole) << pixels << " pixels";
+    }
+  }
 }
 
 }  // namespace

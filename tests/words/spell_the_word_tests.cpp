@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/font8x8.h"
 #include "words_run_support.h"
 
 namespace {
@@ -179,6 +180,58 @@ TEST(SpellTheWord, WithoutTheWordLibraryEachTurnAsksNoKey) {
   // The kaleidoscope followed at once; Esc in it ended the game.
   ASSERT_EQ(run.events("pattern").size(), 1u);
   EXPECT_EQ(run.events("pattern")[0].str("aborted"), "true");
+}
+
+// The pixels not of the background in the rows from top to bottom of the
+// frame's inside, and whether any lies within two columns of its sides.
+struct Band {
+  int pixels = 0;
+  bool nearSide = false;
+};
+Band bandAt(const testing_support::IndexedFrame &f, int top, int bottom) {
+  Band band;
+  const int right = f.width - 16;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 15; x <= right; ++x)
+      if (f.at(x, y) != 0) {
+        ++band.pixels;
+        band.nearSide |= x <= 16 || x >= right - 1;
+      }
+  return band;
+}
+
+// Whether pixels are `count` whole letters c of the 8x8 font at one size.
+bool wholeLetters(int pixels, int count, char c) {
+  int glyph = 0;
+  for (int r = 0; r < 8; ++r)
+    for (uint8_t bits = platform::glyph8x8(static_cast<unsigned char>(c))[r]; bits; bits >>= 1)
+      glyph += bits & 1;
+  for (int size = 1; size <= 5; ++size)
+    if (pixels == count * glyph * size * size) return true;
+  return false;
+}
+
+// A word of 19 letters, spelled: its 19 dashes and the 19 letters typed on
+// them stand whole inside the frame.
+TEST(SpellTheWord, TheLongestWordsDashesAndLettersStayInsideTheFrame) {
+  WordsData data(("GREAT\n" + std::string(19, 'W') + "\n").c_str());
+  std::vector<std::string> script = {"key g", "wait 4000"};
+  for (int i = 0; i < 19; ++i) script.insert(script.end(), {"key w", "wait 300"});
+  for (const char *display : {"vga", "cga", "herc"}) {
+    SCOPED_TRACE(display);
+    const auto probe = runWords(data, script, {"--display", display});
+    const auto rights = probe.events("right");
+    ASSERT_EQ(rights.size(), 19u);
+    const auto run = runWords(
+        data, script, {"--display", display, "--max-ms", std::to_string(int(rights.back().t) + 1)});
+    const int centreY = 26 + (run.frame.height - 1) / 2;
+    const Band letters = bandAt(run.frame, centreY - 60, centreY - 20);
+    const Band dashes = bandAt(run.frame, centreY - 20, centreY + 20);
+    EXPECT_TRUE(wholeLetters(letters.pixels, 19, 'W')) << letters.pixels;
+    EXPECT_TRUE(wholeLetters(dashes.pixels, 19, '-')) << dashes.pixels;
+    EXPECT_FALSE(letters.nearSide);
+    EXPECT_FALSE(dashes.nearSide);
+  }
 }
 
 }  // namespace
