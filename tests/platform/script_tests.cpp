@@ -17,17 +17,22 @@ TEST(Script, KeysTextAndWaitsGetTheirScriptTimes) {
   auto s = parseScript("key a\n\n# a comment line\nwait 250\ntext hi\r\nwait 5\nkey esc\nwait 40\n",
                        '\n', "input line", &error);
   ASSERT_TRUE(s) << error;
-  ASSERT_EQ(s->events.size(), 4u);
   const struct {
     int64_t atMs;
     uint8_t ascii;
     int line;
   } want[] = {{0, 'a', 1}, {250, 'h', 5}, {250, 'i', 5}, {255, 27, 7}};
-  for (size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(s->events[i].atMs, want[i].atMs) << i;
-    EXPECT_EQ(s->events[i].key.ascii, want[i].ascii) << i;
-    EXPECT_EQ(s->events[i].line, want[i].line) << i;
+  size_t i = 0;
+  for (const auto &e : s->events) {
+    for (const auto &k : platform::typedKeys(*s, e)) {
+      ASSERT_LT(i, 4u);
+      EXPECT_EQ(e.atMs, want[i].atMs) << i;
+      EXPECT_EQ(k.ascii, want[i].ascii) << i;
+      EXPECT_EQ(e.line, want[i].line) << i;
+      ++i;
+    }
   }
+  EXPECT_EQ(i, 4u);
   EXPECT_EQ(s->endMs, 295) << "a trailing wait lengthens the script";
 }
 
@@ -35,13 +40,13 @@ TEST(Script, KeysOptionSeparatesEventsWithSemicolons) {
   std::string error;
   auto s = parseScript(" key b ;wait 10;  text a b ;", ';', "--keys event", &error);
   ASSERT_TRUE(s) << error;
-  ASSERT_EQ(s->events.size(), 4u);
+  ASSERT_EQ(s->events.size(), 2u);
   EXPECT_EQ(s->events[0].key.ascii, 'b');
-  EXPECT_EQ(std::string({char(s->events[1].key.ascii), char(s->events[2].key.ascii),
-                         char(s->events[3].key.ascii)}),
-            "a b");
-  EXPECT_EQ(s->events[3].atMs, 10);
-  EXPECT_EQ(s->events[3].line, 3);
+  std::string typed;
+  for (const auto &k : platform::typedKeys(*s, s->events[1])) typed += char(k.ascii);
+  EXPECT_EQ(typed, "a b");
+  EXPECT_EQ(s->events[1].atMs, 10);
+  EXPECT_EQ(s->events[1].line, 3);
 }
 
 TEST(Script, EmptyScriptHasNoEvents) {
@@ -144,9 +149,20 @@ TEST(Script, OverlongLinesAreRefusedWithTheirNumber) {
   EXPECT_FALSE(parseScript(big, '\n', "input line", &error));
   EXPECT_NE(error.find("input line 2: longer than 4096 characters"), std::string::npos) << error;
 
+  // Text lines are kept as their characters, not as an event a character:
+  // a thousand lines of 4,000 keys hold 4 MB, not 4 million events.
+  std::string many;
+  for (int i = 0; i < 1000; ++i) many += "text " + std::string(4000, 'a' + i % 26) + "\n";
+  const auto kept = parseScript(many, '\n', "input line", &error);
+  ASSERT_TRUE(kept) << error;
+  EXPECT_EQ(kept->events.size(), 1000u);
+  EXPECT_EQ(kept->text.size(), 4'000'000u);
+  EXPECT_EQ(platform::typedKeys(*kept, kept->events[999]).size(), 4000u);
+  EXPECT_EQ(platform::typedKeys(*kept, kept->events[999])[0].ascii, 'a' + 999 % 26);
+
   const testing_support::ScratchDir scratch("script-limits");
   { std::ofstream(scratch.file("big.txt")) << big; }
-  for (const std::string file : {scratch.file("big.txt"), std::string("/dev/zero")}) {
+  for (const std::string &file : {scratch.file("big.txt"), std::string("/dev/zero")}) {
     platform::Options o;
     o.headless = true;
     o.inputFile = file;

@@ -217,7 +217,7 @@ class HeadlessHost final : public Host {
       if (e.mouse)
         moveMouse(*e.mouse);
       else
-        typeAhead().push(e.key);
+        for (const KeyStroke &k : typedKeys(script_, e)) typeAhead().push(k);
     }
   }
 

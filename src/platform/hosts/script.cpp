@@ -1,6 +1,7 @@
 #include "platform/hosts/script.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +131,15 @@ std::optional<KeyStroke> keyFromName(std::string_view name) {
   return std::nullopt;
 }
 
+std::vector<KeyStroke> typedKeys(const Script &script, const ScriptEvent &event) {
+  if (event.mouse) return {};
+  if (event.textLength == 0) return {event.key};
+  std::vector<KeyStroke> keys;
+  for (uint32_t i = 0; i < event.textLength; ++i)
+    keys.push_back(*keyFromName(std::string_view(&script.text[event.textAt + i], 1)));
+  return keys;
+}
+
 std::optional<Script> parseScript(std::string_view text, char separator, const std::string &origin,
                                   std::string *error) {
   Script script;
@@ -167,11 +177,15 @@ std::optional<Script> parseScript(std::string_view text, char separator, const s
       script.events.push_back({clockMs, *k, number, std::nullopt});
     } else if (verb == "text") {
       if (arg.empty()) return fail("'text' needs the characters to type");
-      for (char c : arg) {
+      for (char c : arg)
         if (!printable(c)) return fail("'text' can type only printable ASCII characters");
-        script.events.push_back(
-            {clockMs, *keyFromName(std::string_view(&c, 1)), number, std::nullopt});
-      }
+      if (script.text.size() + arg.size() > UINT32_MAX)
+        return fail("the text lines add up to more than 4 GB");
+      ScriptEvent e{clockMs, {}, number, std::nullopt};
+      e.textAt = uint32_t(script.text.size());
+      e.textLength = uint32_t(arg.size());
+      script.text.append(arg);
+      script.events.push_back(e);
     } else if (verb == "wait") {
       const std::string digits(arg);
       bool ok = !digits.empty() && digits.size() <= 12;

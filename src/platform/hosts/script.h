@@ -27,9 +27,9 @@ namespace platform {
 // What a mouse line does: move to (x, y), or press or release a button
 // (mouse_button::kLeft or Right).
 struct MouseAction {
-  enum Kind { Move, Down, Up } kind = Move;
+  enum Kind : uint8_t { Move, Down, Up } kind = Move;
+  uint8_t button = 0;
   int x = 0, y = 0;
-  int button = 0;
 };
 
 struct ScriptEvent {
@@ -37,12 +37,21 @@ struct ScriptEvent {
   KeyStroke key;
   int line = 0;                      // 1-based line (--input) or event number (--keys)
   std::optional<MouseAction> mouse;  // set: a mouse line, key unused
+  // A text line is one event: its characters are Script::text[textAt ..
+  // textAt + textLength), each typed as a key at atMs (key unused). Kept
+  // together, a long text line costs its characters, not an event each.
+  uint32_t textAt = 0, textLength = 0;
 };
 
 struct Script {
   std::vector<ScriptEvent> events;  // in typing order, atMs never decreasing
+  std::string text;                 // the characters of the text lines
   int64_t endMs = 0;                // script time after the last event or wait
 };
+
+// The keys an event types: its key, or one for each character of its text
+// (none for a mouse line).
+std::vector<KeyStroke> typedKeys(const Script &script, const ScriptEvent &event);
 
 // The key a script names: one printable character (as typed on a US
 // keyboard, with its scan code) or a key name such as esc, f1 or ctrl+y.
