@@ -120,18 +120,18 @@ class FindRows : public ::testing::TestWithParam<RowCase> {
 
 INSTANTIATE_TEST_SUITE_P(
     ByDisplay, FindRows,
-    ::testing::Values(RowCase{"ega", "missed", 1, 30, 299}, RowCase{"ega", "missed", 19, 570, 299},
-                      RowCase{"ega", "missed", 20, 30, 274}, RowCase{"ega", "found", 1, 30, 15},
+    ::testing::Values(RowCase{"ega", "missed", 1, 30, 274}, RowCase{"ega", "missed", 19, 570, 274},
+                      RowCase{"ega", "missed", 20, 30, 299}, RowCase{"ega", "found", 1, 30, 15},
                       RowCase{"ega", "found", 19, 570, 15}, RowCase{"ega", "found", 20, 30, 40},
                       RowCase{"ega", "found", 38, 570, 40}, RowCase{"ega", "found", 39, 30, 65},
                       RowCase{"ega", "found", 46, 240, 65},
                       // CGA (and EGA64, Hercules): two found rows and one missed row;
-                      // letters past the row's end run on and are clipped.
-                      RowCase{"cga", "missed", 1, 30, 149}, RowCase{"cga", "missed", 20, 600, 149},
-                      RowCase{"cga", "found", 20, 30, 40}, RowCase{"cga", "found", 39, 600, 40},
-                      RowCase{"cga", "found", 46, 810, 40}, RowCase{"herc", "missed", 1, 30, 287},
-                      RowCase{"herc", "found", 1, 30, 20}, RowCase{"herc", "found", 20, 30, 50},
-                      RowCase{"herc", "found", 40, 630, 50}));
+                      // when they are full, letters start again at the first place.
+                      RowCase{"cga", "missed", 1, 30, 149}, RowCase{"cga", "missed", 19, 570, 149},
+                      RowCase{"cga", "missed", 20, 30, 149}, RowCase{"cga", "found", 20, 30, 40},
+                      RowCase{"cga", "found", 39, 30, 15}, RowCase{"cga", "found", 46, 240, 15},
+                      RowCase{"herc", "missed", 1, 30, 287}, RowCase{"herc", "found", 1, 30, 20},
+                      RowCase{"herc", "found", 20, 30, 50}, RowCase{"herc", "found", 40, 60, 20}));
 
 TEST_P(FindRows, PlacesEachLetterInItsRow) {
   const RowCase c = GetParam();
@@ -213,6 +213,30 @@ TEST(FindTheLetter, EscDuringTheFlyUpPlacesTheLetterAtItsLastSizeAndLeaves) {
   const auto clips = clipsBetween(run);
   ASSERT_FALSE(clips.empty());
   EXPECT_EQ(clips.back(), "MENULETTER");
+}
+
+// Missed letters past what the rows hold: every letter on the screen's rows
+// (those since the rows were last cleared) is whole, in its 8x8 shape at
+// its size, and inside the frame, on every display.
+TEST(FindTheLetter, MissedLettersStayWholeInsideTheFrame) {
+  for (const char *display : {"vga", "cga", "herc"}) {
+    SCOPED_TRACE(display);
+    const int misses = std::string(display) == "vga" ? 45 : 25;
+    const int capacity = std::string(display) == "vga" ? 38 : 19;
+    const auto run = runScript(concat({"key e"}, spacedKeys("1", misses, 2000)),
+                               {"--display", display, "--max-ms", "1000000"});
+    const auto missed = run.events("missed");
+    ASSERT_EQ(missed.size(), static_cast<size_t>(misses));
+    for (size_t i = missed.size() - (misses - 1) % capacity - 1; i < missed.size(); ++i) {
+      const auto &e = missed[i];
+      const int size = static_cast<int>(e.num("size"));
+      const int left = 15 + e.num("x") - 4 * size, top = 26 + e.num("y") - 4 * size;
+      EXPECT_GE(left, 15);
+      EXPECT_LE(left + 8 * size, run.frame.width - 15);
+      EXPECT_TRUE(showsText(run.frame, left, top, std::string(1, char(e.num("code"))), size))
+          << "miss " << e.num("count");
+    }
+  }
 }
 
 }  // namespace
