@@ -11,6 +11,7 @@
 #include "platform/speaker.h"
 #include "platform/timing.h"
 #include "shell/praise.h"
+#include "shell/screen_helpers.h"
 #include "shell/state.h"
 #include "speech/speech.h"
 
@@ -34,11 +35,12 @@ void drawText(int x, int y, const char *text, int size) {
   bgi::outtextxy(x, y, text);
 }
 
-// Letters and syllables for the child to read, in the letter style.
+// Letters and syllables for the child to read, in the letter style (a word
+// in lower case in the script face).
 void drawLetters(int x, int y, const char *text, int size) {
   useLetterFont(size);
   bgi::setcolor(colour);
-  bgi::outtextxy(x, y, text);
+  outShownText(x, y, text);
 }
 
 void rectangleCorners(int x1, int y1, int x2, int y2) {
@@ -256,7 +258,7 @@ void showBangerWord() {
   const BangerFigure &f = bangerFigures()[p];
   if (!f.word) return;
   bgi::bar(st.centreX - f.barLeft, st.centreY - 15, st.centreX + f.barRight, st.centreY + 10);
-  bgi::outtextxy(st.centreX, st.centreY, f.word);
+  outShownText(st.centreX, st.centreY, f.word);
   if (!voiceOn()) return;
   // Turn bounds are exclusive.
   const int r = turnNumber;

@@ -49,7 +49,12 @@ GrowthStep growthStep(int s, int largest) {
 
 void spellLetters(int colour) {
   auto &st = state();
-  const int y = st.centreY + 40;
+  // Below the word; on a short screen raised so that the script's tails,
+  // which reach about a third of a letter's height below it, stay inside
+  // the frame.
+  bgi::viewporttype v;
+  bgi::getviewsettings(&v);
+  const int y = std::min(st.centreY + 40, v.bottom - v.top - 40);
   for (const char *p = currentWord(); *p && st.activityKey != kEsc; ++p) {
     st.currentLetter = *p;
     drawWordLetter(316, y, 5, colour, *p);

@@ -205,4 +205,45 @@ TEST(SeeAndSay, TheLongestWordGrowsInsideTheFrame) {
   }
 }
 
+// In the CURSIVE style the grown word is written in lower case and joined:
+// "ON" at size 6 stands no higher than the script's small letters (under
+// 60% of the 42-pixel capitals) and its ink runs on without a gap between
+// the letters. In STANDARD the same word is capitals with a gap.
+TEST(SeeAndSay, CursiveWritesTheWordInJoinedLowerCase) {
+  WordsData data("GREAT\nON\n");
+  const std::vector<std::string> cursive = {"key i", "wait 500", "key f", "wait 300",
+                                            "key x", "wait 500", "key i", "wait 500",
+                                            "key f", "wait 300", "key x", "wait 500"};
+  for (const char *display : {"vga", "cga"}) {
+    for (const bool script : {true, false}) {
+      SCOPED_TRACE(std::string(display) + (script ? " cursive" : " standard"));
+      auto keys = script ? cursive : std::vector<std::string>{};
+      keys.insert(keys.end(), {"key f", "wait 3000"});
+      const auto probe = runWords(data, keys, {"--display", display});
+      double saidAt = -1;
+      for (const auto &e : probe.log)
+        if (e.ev == "clip" && e.str("name") == "HI") saidAt = e.t;
+      ASSERT_GT(saidAt, 0);
+      const auto run =
+          runWords(data, keys, {"--display", display, "--max-ms", std::to_string(int(saidAt))});
+      const auto &f = run.frame;
+      const int wordY = 26 + (f.height - 1) / 2 - 50;
+      int top = f.height, bottom = -1, left = f.width, right = -1;
+      std::vector<bool> inked(f.width, false);
+      for (int y = std::max(26, wordY - 30); y < wordY + 30; ++y)
+        for (int x = 15; x < f.width - 15; ++x)
+          if (f.at(x, y) != 0) {
+            top = std::min(top, y), bottom = std::max(bottom, y);
+            left = std::min(left, x), right = std::max(right, x);
+            inked[x] = true;
+          }
+      ASSERT_GE(right, left);
+      const bool gap =
+          std::find(inked.begin() + left, inked.begin() + right, false) != inked.begin() + right;
+      EXPECT_EQ(bottom - top + 1 < 0.6 * 42, script) << bottom - top + 1;
+      EXPECT_EQ(gap, !script);
+    }
+  }
+}
+
 }  // namespace
