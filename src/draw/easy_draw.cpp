@@ -16,6 +16,7 @@ namespace ev = platform::mouse_event;
 
 constexpr int kEventMask = ev::kMoved | ev::kLeftPressed | ev::kLeftReleased | ev::kRightPressed;
 constexpr int kFirstColour = bgi::YELLOW;
+constexpr int kPageColour = bgi::BLUE;
 constexpr int kColourStepMs = 200;
 
 // The ink's colour, shown as four short lines right of the instruction text,
@@ -44,10 +45,13 @@ struct Pad {
   int colour = kFirstColour;
   int key = 31;  // any key but Esc
 
-  // Colours run 14, 15, 0, 1, ... and round again; 0 is the background, so
-  // its lines erase. The wait keeps a held right button to five steps a second.
+  // Colours run 14, 15, 0, 2, 3, ... and round again; 0 shows the page's
+  // blue, so its lines erase, and 1, the same blue as ink, is left out: its
+  // lines could not be seen. The wait keeps a held right button to five
+  // steps a second.
   void nextColour() {
     colour = (colour + 1) % 16;
+    if (colour == kPageColour) colour = (colour + 1) % 16;
     bgi::setcolor(colour);
     drawSwatch(maxX, maxY);
     platform::delayMs(kColourStepMs);
@@ -119,7 +123,7 @@ void easyDraw() {
   mouse.lastEvent = 0;
   mouse.buttons = 0;
   platform::installMouseHandler(kEventMask, platform::storeMouseReport);
-  bgi::setbkcolor(bgi::BLUE);
+  bgi::setbkcolor(kPageColour);
   // A right button still held from before must not step the colour.
   while (mouse.buttons & platform::mouse_button::kRight) platform::readMouse();
   mouse.buttons = 0;

@@ -128,10 +128,11 @@ TEST(EasyDraw, ReleasePressAndAMoveWithoutAButtonLiftThePen) {
   }
 }
 
-// Right clicks step the ink 14, 15, 0, 1, ...; the swatch and the next line
-// show it. Two steps give colour 0, whose lines erase.
+// Right clicks step the ink 14, 15, 0, 2, ...; the swatch and the next line
+// show it. Two steps give colour 0, whose lines erase; colour 1, the page's
+// blue as ink, never comes.
 TEST(EasyDraw, TheRightButtonStepsTheColourAndTwoStepsErase) {
-  for (int steps : {1, 2, 15}) {
+  for (const auto [steps, ink] : {std::pair{1, 15}, {2, 0}, {3, 2}, {15, 14}, {16, 15}}) {
     SCOPED_TRACE(steps);
     // A yellow line first, then the steps, then a stroke over the line.
     std::vector<std::string> lines = {"mouse move 100 100", "mouse down left", "mouse move 100 100",
@@ -145,7 +146,6 @@ TEST(EasyDraw, TheRightButtonStepsTheColourAndTwoStepsErase) {
          {"mouse move 120 100", "mouse down left", "mouse move 120 100", "mouse move 180 100"})
       lines.push_back(l);
     const auto run = draw(lines);
-    const int ink = (14 + steps) % 16;
     EXPECT_EQ(segment(run, 100, 100, 119, 100), all(20, 14));
     EXPECT_EQ(segment(run, 120, 100, 180, 100), all(61, ink));
     EXPECT_EQ(segment(run, 181, 100, 200, 100), all(20, 14));
@@ -162,11 +162,11 @@ TEST(EasyDraw, MovingWithTheRightButtonHeldStepsAtEveryReport) {
   const auto run = draw({"mouse down right", "wait 200", "mouse move 200 200", "wait 200",
                          "mouse move 210 200", "mouse move 220 200", "wait 200", "mouse down left",
                          "mouse move 300 200", "mouse move 300 250"});
-  // Press: 15; move: 0; move: 1; the move 60 ms later comes during the wait.
+  // Press: 15; move: 0; move: 2; the move 60 ms later comes during the wait.
   int colourWaits = 0;
   for (const auto &w : run.events("wait")) colourWaits += w.num("ms") == 200;
   EXPECT_EQ(colourWaits, 3);
-  EXPECT_EQ(segment(run, 300, 200, 300, 250), all(51, 1));
+  EXPECT_EQ(segment(run, 300, 200, 300, 250), all(51, 2));
 }
 
 TEST(EasyDraw, ThePointerStaysBetweenTheStrips) {
