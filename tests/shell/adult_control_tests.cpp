@@ -1,6 +1,6 @@
 // The parents' screen (menu item I) run headless: its text, the voice switch
 // and what the switch does to every later clip and tone, the letter style
-// step, and the help clipped on a 200-line screen.
+// step, and the closer layout of a 200-line screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,32 +20,34 @@ using testing_support::LogEvent;
 using testing_support::runHeadless;
 
 struct Line {
-  int y, colour;
+  int y, shortY, colour;  // shortY: on a 200-line screen (-1: left out)
   const char *text;
 };
 
-// The screen's text as the parents read it, spelling included.
+// The screen's text as the parents read it, spelling included. On a
+// 200-line screen the lines stand 8 rows apart and the dashes give way to
+// the answer (at row 74 of the inner viewport), so that HELP fits.
 const Line body[] = {
-    {15, 14, "  ADULT CONTROL "},
-    {30, 15, "  Press  S  now to toggle the voice and sound on/off. "},
-    {40, 15, "  This is a handy feature, when your child masters saying the alphabet   "},
-    {50, 15, "  you can turn the voice/sound off to make it a little harder. Use this "},
-    {60, 15, "  for C-say the alaphabet, E-find the letter and F-see and say the word. "},
-    {80, 15, "  Press  F  now to change the font type to FANCY or CURSIVE. "},
-    {90, 15, "  When your child enters the second grade they will start to teach them "},
-    {100, 15, "  the CURSIVE style. Use this to reteach your child the cursive style of"},
-    {110, 15, "  reading and writing. "},
-    {140, 15, "  -------------------------------------------------------------------- "},
-    {165, 14, "  HELP "},
-    {180, 15, "  The ESCAPE (Esc) key is usually located on the upper left corner of the"},
-    {190, 15, "  keyboard. Press Esc to EXIT any of the menu programs or to EXIT TO DOS. "},
-    {200, 15, "  OWLETTE will verify if you would like to exit, Answer Y for YES, N for "},
-    {210, 15, "  NO to the verify question. This verify procedure will protect against   "},
-    {220, 15, "  pressing the Esc key accidentally during menu programs A, C and D. "},
-    {240, 15, "  For more information, refer to the READ-ME.DOC and OWLETTE.DOC files"},
-    {250, 15, "  located on this disk. These file will give you a detailed explanation "},
-    {260, 15, "  of each of the menu items and how you can use then to teach your child."},
-    {280, 15, "                  WORK WITH YOUR CHILD -- IT'S FUN !!!!!"},
+    {15, 0, 14, "  ADULT CONTROL "},
+    {30, 8, 15, "  Press  S  now to toggle the voice and sound on/off. "},
+    {40, 16, 15, "  This is a handy feature, when your child masters saying the alphabet   "},
+    {50, 24, 15, "  you can turn the voice/sound off to make it a little harder. Use this "},
+    {60, 32, 15, "  for C-say the alaphabet, E-find the letter and F-see and say the word. "},
+    {80, 40, 15, "  Press  F  now to change the font type to FANCY or CURSIVE. "},
+    {90, 48, 15, "  When your child enters the second grade they will start to teach them "},
+    {100, 56, 15, "  the CURSIVE style. Use this to reteach your child the cursive style of"},
+    {110, 64, 15, "  reading and writing. "},
+    {140, -1, 15, "  -------------------------------------------------------------------- "},
+    {165, 84, 14, "  HELP "},
+    {180, 92, 15, "  The ESCAPE (Esc) key is usually located on the upper left corner of the"},
+    {190, 100, 15, "  keyboard. Press Esc to EXIT any of the menu programs or to EXIT TO DOS. "},
+    {200, 108, 15, "  OWLETTE will verify if you would like to exit, Answer Y for YES, N for "},
+    {210, 116, 15, "  NO to the verify question. This verify procedure will protect against   "},
+    {220, 124, 15, "  pressing the Esc key accidentally during menu programs A, C and D. "},
+    {240, 132, 15, "  For more information, refer to the READ-ME.DOC and OWLETTE.DOC files"},
+    {250, 140, 15, "  located on this disk. These file will give you a detailed explanation "},
+    {260, 148, 15, "  of each of the menu items and how you can use then to teach your child."},
+    {280, 156, 15, "                  WORK WITH YOUR CHILD -- IT'S FUN !!!!!"},
 };
 
 // What the screen should hold: the title at (20, 14) on the whole screen,
@@ -68,11 +70,13 @@ IndexedFrame expectedScreen(platform::Display display, const std::string &answer
                  "  ADULT CONTROL AND HELP                           PRESS ANY KEY TO QUIT");
   bgi::setviewport(15, 26, maxX - 15, maxY - 10, 1);
   for (const Line &l : body) {
+    const int y = twoColours ? l.shortY : l.y;
+    if (y < 0) continue;
     bgi::setcolor(colour(l.colour));
-    bgi::outtextxy(10, l.y, l.text);
+    bgi::outtextxy(10, y, l.text);
   }
   bgi::setcolor(colour(10));
-  if (!answer.empty()) bgi::outtextxy(10, maxY - 50, answer.c_str());
+  if (!answer.empty()) bgi::outtextxy(10, twoColours ? 74 : maxY - 50, answer.c_str());
   IndexedFrame f;
   f.width = platform::screen().width;
   f.height = platform::screen().height;
@@ -119,7 +123,7 @@ TEST(ParentsScreen, ShowsItsTextWordForWord) {
   EXPECT_EQ(opens.back().str("file"), "banger.slb");
 }
 
-TEST(ParentsScreen, OnA200LineScreenTheHelpIsClippedAndTheAnswerStandsBelowTheDashes) {
+TEST(ParentsScreen, OnA200LineScreenTheHelpFitsInCloserLines) {
   const HeadlessRun run = runHeadless({"--display", "cga", "--keys", "key i;wait 1000;key s"});
   ASSERT_EQ(run.status, 0) << run.output;
   ASSERT_EQ(run.frame.height, 200);
@@ -127,14 +131,10 @@ TEST(ParentsScreen, OnA200LineScreenTheHelpIsClippedAndTheAnswerStandsBelowTheDa
   expectSameText(run.frame, want, 11, 23);
   expectSameText(run.frame, want, 26, 189);
   EXPECT_EQ(run.frame.at(300, 24), 1) << "the rule shows white on two colours";
-  // The answer at y 149 of the inner viewport: screen rows 175..182.
-  int answer = 0;
-  for (int x = 15; x <= 624; ++x) answer += run.frame.at(x, 26 + 149 + 3) == 1;
-  EXPECT_GT(answer, 20);
-  // Below the viewport (its bottom is row 189) nothing of the HELP text,
-  // which would start at row 191: rows 195..199 hold only the frame's ends.
-  for (int y = 195; y <= 199; ++y)
-    for (int x = 16; x <= 623; ++x) ASSERT_EQ(run.frame.at(x, y), 0) << x << "," << y;
+  // The last line of HELP, inside the viewport (rows 182..189).
+  int lastLine = 0;
+  for (int x = 15; x <= 624; ++x) lastLine += run.frame.at(x, 26 + 156 + 3) == 1;
+  EXPECT_GT(lastLine, 20);
 }
 
 struct Switch {
