@@ -39,9 +39,9 @@ std::vector<LibraryProblem> checkSoundLibraries(
     std::map<std::string, slb::EntryInfo> found;
     for (const auto &clip : library.clips) found.emplace(clip, slb::EntryInfo{});
     std::map<std::string, bool> seen;
-    std::string path;
+    std::string path, readProblem;
     if (platform::resolveDosPath(library.file.c_str(), &path) == 0) {
-      slb::readLibraryFile(
+      readProblem = slb::readLibraryFile(
           path,
           [&](const slb::EntryInfo &e) {
             const auto f = found.find(e.name);
@@ -60,7 +60,9 @@ std::vector<LibraryProblem> checkSoundLibraries(
         continue;
       }
       const slb::EntryInfo &e = found[clip];
-      if (seen[clip] && !e.problem.empty())
+      if (!seen[clip] && !readProblem.empty())  // the reading stopped before this clip
+        problems.push_back({library.file, clip, slbResult::kClipNotFound, readProblem});
+      else if (seen[clip] && !e.problem.empty())
         problems.push_back({library.file, clip, slbResult::kClipNotFound, e.problem});
       else if (length == 0)
         problems.push_back({library.file, clip, slbResult::kClipNotFound, "empty, says nothing"});

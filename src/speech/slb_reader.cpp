@@ -131,7 +131,16 @@ struct RecordResult {
 };
 
 // Bounds the cache: it is cleared when it holds this many records.
-constexpr size_t kCachedRecords = 4096;
+constexpr size_t kCachedRecords = 16384;
+
+// The records of a library made by a writer lie one after another, so their
+// packed data adds up to less than the file. Entries that point into one
+// another's data (each at its own position, so the cache cannot help) could
+// make a reading of a 64 MB file expand terabytes; past this much packed
+// data for a file of that size, the reading stops as at a damaged directory.
+uint64_t packedDataBudget(uint64_t fileBytes) {
+  return 2 * fileBytes + (16u << 20);
+}
 
 }  // namespace
 
@@ -152,6 +161,7 @@ std::string readLibrary(LibrarySource &source, const EntryVisitor &visit, bool w
 
   std::vector<uint8_t> packed(kBufferBytes), samples(kBufferBytes);
   std::unordered_map<uint32_t, RecordResult> cache;
+  uint64_t packedRead = 0;
   EntryInfo e;
   DirectoryCursor dir(source, directory);
   while (dir.left() > 0) {
@@ -176,6 +186,9 @@ std::string readLibrary(LibrarySource &source, const EntryVisitor &visit, bool w
       e.sampleBytes = cached->second.sampleBytes;
     } else {
       loadEntry(source, e, packed, samples);
+      packedRead += e.packedBytes;
+      if (!withSamples && packedRead > packedDataBudget(source.size()))
+        return "clip records overlap one another (more packed data than the file holds)";
       if (!withSamples) {
         if (cache.size() >= kCachedRecords) cache.clear();
         cache[e.recordPosition] = {e.problem, e.method, e.packedBytes, e.sampleBytes};

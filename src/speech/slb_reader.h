@@ -52,7 +52,10 @@ using EntryVisitor = std::function<bool(const EntryInfo &entry)>;
 // entry's clip. A fault in one clip is noted on its entry; a fault in the
 // directory ends the reading there. Returns the library's problem: empty,
 // or why the file is not a sound library / where its directory breaks.
-// Without samples, entries that share a record are expanded once.
+// Without samples, entries that share a record are expanded once, and
+// entries whose records overlap so far that the packed data read passes
+// twice the file's size (no writer makes such a file) end the reading, so
+// that it stays within the time of reading the file a few times.
 std::string readLibrary(LibrarySource &source, const EntryVisitor &visit, bool withSamples);
 
 // The same for the file at path; a file that cannot be opened or read, or

@@ -24,6 +24,8 @@ namespace {
 
 using namespace speech_test;
 
+constexpr size_t kSlbHeaderBytes = 22;
+
 // The build folder: the test program lives in its tests/ folder.
 fs::path buildDir() {
   return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
@@ -321,6 +323,26 @@ TEST_F(Slbtool, LibrariesAreReadInBoundedMemoryAndTime) {
     for (int i = 0; i < 1024; ++i) l.entry("L" + std::to_string(i), at[size_t(i)]);
     dir.write("large.slb", l.bytes);
   }
+  // 64 MB whose entries each point at a record of their own, all inside one
+  // another's data: every record claims the longest clip, so reading each
+  // would expand terabytes.
+  {
+    const Bytes head = {0, 0, 0, 0, 0xAA, 0x55, 1, 0, 0xFE, 0xFF, 0, 0};
+    Bytes file(kSlbHeaderBytes, 0);
+    const std::string signature = "Corvaline Library\x1a";
+    std::copy(signature.begin(), signature.end(), file.begin());
+    const size_t records = (32u << 20) / head.size();
+    file.reserve(kSlbHeaderBytes + records * head.size() + records * 7);
+    for (size_t i = 0; i < records; ++i) file.insert(file.end(), head.begin(), head.end());
+    const uint32_t directory = uint32_t(file.size());
+    for (int i = 0; i < 4; ++i) file[18 + i] = uint8_t(directory >> (8 * i));
+    for (size_t i = 0; i < records; ++i) {
+      const uint32_t at = uint32_t(kSlbHeaderBytes + i * head.size());
+      file.insert(file.end(), {0xBB, 0x55, 0, uint8_t(at), uint8_t(at >> 8), uint8_t(at >> 16),
+                               uint8_t(at >> 24)});
+    }
+    dir.write("overlap.slb", file);
+  }
   // Sparse files: 2 GB with the directory at its end, and past the 4 GB that
   // the format's positions reach.
   auto sparse = [&](const std::string &name, uint64_t size) {
@@ -350,6 +372,7 @@ TEST_F(Slbtool, LibrariesAreReadInBoundedMemoryAndTime) {
       {{"list", "large.slb"}, 0, "1024 clips"},
       {{"list", "sparse.slb"}, 0, "TAIL"},
       {{"list", "huge.slb"}, 1, "larger than a sound library can be"},
+      {{"list", "overlap.slb"}, 1, "clip records overlap"},
       {{"pack", "out.slb", ".", "many.slb"}, 0, "20000 kept"},
   };
   for (const auto &c : cases) {
