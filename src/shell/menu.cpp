@@ -72,7 +72,9 @@ void drawPanels(const Layout &layout) {
     bgi::bar(left, panel.top, st.maxX - (p == 0 ? 20 : 23), panel.bottom);
     bevel3(left, panel.top, st.maxX - 20, panel.bottom, 15, 8);
     bgi::setcolor(panel.text);
-    const int textLeft = left + (p == 0 ? 10 : 5);
+    // Every panel's text starts 10 pixels in: 7 pixels of the fill stand
+    // between the frame and the letters.
+    const int textLeft = left + 10;
     int y = panel.top + 10;
     for (int line = 0; kPanelText[p][line]; ++line, y += 11) {
       if (y + 8 > panel.bottom - 3) break;  // keep inside the frame

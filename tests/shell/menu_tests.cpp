@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/headless_run.h"
 #include "support/scratch.h"
@@ -106,6 +108,34 @@ TEST(Menu, ColourLayoutOnVga) {
   EXPECT_EQ(f.at(615, 330), 1);
   EXPECT_EQ(f.at(428, 80), 7);
   EXPECT_GT(countColour(f, 439, 50, 610, 58, 10), 10) << "first panel text, light green";
+}
+
+// The panels' text stands clear of their frames: the seven columns inside
+// each frame's three-pixel left edge hold only the panel's fill, on every
+// layout, along all the rows the text uses.
+TEST(Menu, PanelTextStandsClearOfTheLeftEdge) {
+  struct Case {
+    const char *display;
+    int left;
+    std::vector<std::pair<int, int>> panels;  // top, bottom
+  };
+  for (const Case &c : {Case{"vga", 429, {{40, 120}, {130, 225}, {235, 335}}},
+                        Case{"cga", 429, {{40, 120}, {130, 175}}},
+                        Case{"herc", 509, {{40, 120}, {130, 225}, {235, 335}}}}) {
+    SCOPED_TRACE(c.display);
+    const HeadlessRun run = runHeadless({"--display", c.display});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto &f = run.frame;
+    for (const auto &[top, bottom] : c.panels) {
+      const int fill = f.at(c.left + 3, top + 5);
+      int text = 0;
+      for (int y = top + 3; y <= bottom - 3; ++y) {
+        for (int x = c.left + 3; x < c.left + 10; ++x) EXPECT_EQ(f.at(x, y), fill) << x << "," << y;
+        for (int x = c.left + 10; x < c.left + 18; ++x) text += f.at(x, y) != fill;
+      }
+      EXPECT_GT(text, 10) << "the panel from " << top << " has text";
+    }
+  }
 }
 
 TEST(Menu, ShortLayoutOnCga) {
