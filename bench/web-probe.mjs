@@ -5,9 +5,11 @@
 // the first picture and to the menu's key prompt (each the median of
 // fresh, uncached visits), and the tab's CPU while idle at the menu.
 //
-//   node bench/web-probe.mjs [--site build-web/site] [--runs 5] [--pace build/happyowl]
+//   node bench/web-probe.mjs [--site build-web/site] [--runs 5] [--song] [--pace build/happyowl]
 //
-// With --pace it also plays a round (bench/pace.mjs) in the tab and in the
+// With --song it plays the ABC song (B, about 30 s) and says how often the
+// sound ran dry meanwhile and the lead the page's sound grew to (run it with
+// the machine loaded to see a slow tablet's case). With --pace it also plays a round (bench/pace.mjs) in the tab and in the
 // given native program headless, and compares the program's pace, stretch by
 // stretch; it then also says how often the sound ran dry in that round and
 // the lead the page's sound grew to. Needs Chromium and tests/browser's npm
@@ -29,6 +31,7 @@ const option = (name, fallback) => {
 const site = path.resolve(option('--site', path.join(here, '../build-web/site')));
 const runs = +option('--runs', 5);
 const paceProgram = option('--pace', '');
+const song = process.argv.includes('--song');
 const require = createRequire(path.join(here, '../tests/browser/package.json'));
 const { chromium } = require('playwright-core');
 
@@ -108,6 +111,22 @@ console.log(`clip asked for to its first sound at the output: median ${median(ro
             `worst ${Math.max(...rows.latency).toFixed(0)} ms (${rows.latency.length} clips; ` +
             `includes the browser's own output delay); the sound ran dry ${starved} times`);
 console.log(`idle at the menu: the tab's main thread ${(idle * 100).toFixed(2)} % of a core`);
+
+if (song) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const page = await context.newPage();
+  await page.goto(`http://127.0.0.1:${server.address().port}/?seed=7`);
+  await page.waitForFunction(() => window.happyOwl.state === 'start');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.happyOwl.keyWait, null, { polling: 10, timeout: 60000 });
+  const before = await page.evaluate(() => window.happyOwl.audio.starved);
+  await page.keyboard.press('b');
+  await page.waitForFunction(() => !window.happyOwl.keyWait, null, { polling: 10 });
+  await page.waitForFunction(() => window.happyOwl.keyWait, null, { polling: 50, timeout: 120000 });
+  const audio = await page.evaluate(() => window.happyOwl.audio);
+  console.log(`the ABC song: the sound ran dry ${audio.starved - before} times; the lead grew to ${audio.lead} ms`);
+  await context.close();
+}
 
 if (paceProgram) {
   const { paceRound, headlessKeys, comparePace, paceTable } = await import('./pace.mjs');
