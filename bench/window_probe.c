@@ -6,12 +6,32 @@
  * pss_kb key_ms. Built and run by bench/window-probe.
  *
  * usage: window_probe SETTLE_MS IDLE_MS KEYSYM -- COMMAND [ARGS...]
+ *
+ * With --sound it measures instead the time from an X key event to the first
+ * sound the program plays for it, as heard on a PulseAudio source (the
+ * monitor of a null sink the program plays into):
+ *
+ *   window_probe --sound SOURCE PRESSES QUIET_MS SETUP_KEYS KEYSYM -- COMMAND [ARGS...]
+ *
+ * SETUP_KEYS (comma-separated keysyms, "-" for none) are typed once the
+ * first picture has settled, each after the screen and the sound have been
+ * still for QUIET_MS; then KEYSYM is pressed PRESSES times, each after the
+ * same stillness. Prints one line per press: the key-to-sound time in ms,
+ * or "miss" when nothing was heard within a second.
+ *
+ * The key and the sound are on one clock: the recording's samples are
+ * counted from the start, and each sample is placed on the monotonic clock
+ * by the earliest arrival seen for its block (a block cannot arrive before
+ * it was played), so the offset is that of the least delayed read.
  */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <poll.h>
+#include <pthread.h>
+#include <pulse/error.h>
+#include <pulse/simple.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -131,7 +151,214 @@ static void memory(pid_t pid, long *rss, long *pss) {
   fclose(f);
 }
 
+/* --- key to sound ------------------------------------------------------- */
+
+enum { kRecRate = 48000, kRecBlock = 48 /* 1 ms */ };
+
+static struct {
+  pthread_mutex_t lock;
+  short *samples;
+  size_t count, capacity;
+  double startMs; /* monotonic time of sample 0: the least delayed read */
+  int failed;
+} rec = {PTHREAD_MUTEX_INITIALIZER, NULL, 0, 0, 1e300, 0};
+
+static void *recordThread(void *arg) {
+  const char *source = arg;
+  pa_sample_spec spec = {PA_SAMPLE_S16LE, kRecRate, 1};
+  pa_buffer_attr attr = {(uint32_t)-1, (uint32_t)-1, (uint32_t)-1, (uint32_t)-1, kRecBlock * 2 * 2};
+  int error = 0;
+  pa_simple *s = pa_simple_new(NULL, "window-probe", PA_STREAM_RECORD, source, "key to sound",
+                               &spec, NULL, &attr, &error);
+  if (!s) {
+    fprintf(stderr, "window_probe: cannot record %s: %s\n", source, pa_strerror(error));
+    rec.failed = 1;
+    return NULL;
+  }
+  rec.failed = 0;
+  short block[kRecBlock];
+  for (;;) {
+    if (pa_simple_read(s, block, sizeof block, &error) < 0) {
+      rec.failed = 1;
+      break;
+    }
+    const double arrived = nowMs();
+    pthread_mutex_lock(&rec.lock);
+    if (rec.count + kRecBlock > rec.capacity) {
+      rec.capacity = rec.capacity ? rec.capacity * 2 : (size_t)kRecRate * 60;
+      rec.samples = realloc(rec.samples, rec.capacity * sizeof *rec.samples);
+    }
+    memcpy(rec.samples + rec.count, block, sizeof block);
+    rec.count += kRecBlock;
+    const double start = arrived - rec.count * 1000.0 / kRecRate;
+    if (start < rec.startMs) rec.startMs = start;
+    pthread_mutex_unlock(&rec.lock);
+  }
+  pa_simple_free(s);
+  return NULL;
+}
+
+/* Anything above this is sound: silence through the null sink is exact zeros. */
+enum { kSoundLevel = 16 };
+
+/* The time of the first sound at or after fromMs, or -1 if none has been
+ * recorded yet. */
+static double firstSoundAfter(double fromMs) {
+  double found = -1;
+  pthread_mutex_lock(&rec.lock);
+  double i0 = (fromMs - rec.startMs) * kRecRate / 1000.0;
+  size_t i = i0 < 0 ? 0 : (size_t)i0;
+  for (; i < rec.count; ++i)
+    if (abs(rec.samples[i]) > kSoundLevel) {
+      found = rec.startMs + i * 1000.0 / kRecRate;
+      break;
+    }
+  pthread_mutex_unlock(&rec.lock);
+  return found;
+}
+
+/* Whether the last ms of recording were silent. */
+static int quietFor(double ms) {
+  int quiet = 1;
+  pthread_mutex_lock(&rec.lock);
+  const size_t n = (size_t)(ms * kRecRate / 1000);
+  if (rec.count < n) quiet = 0;
+  for (size_t i = rec.count >= n ? rec.count - n : 0; quiet && i < rec.count; ++i)
+    quiet = abs(rec.samples[i]) <= kSoundLevel;
+  pthread_mutex_unlock(&rec.lock);
+  return quiet;
+}
+
+/* Waits until the screen and the sound have both been still for ms. */
+static void waitStill(Display *d, Window screen, Grab *g, Grab *ref, double ms) {
+  const double t0 = nowMs();
+  double stableSince = nowMs();
+  grab(d, screen, ref);
+  while (nowMs() - t0 < 120000) {
+    sleepMs(20);
+    grab(d, screen, g);
+    if (memcmp(g->image->data, ref->image->data, grabBytes(g))) {
+      memcpy(ref->image->data, g->image->data, grabBytes(g));
+      stableSince = nowMs();
+    }
+    if (nowMs() - stableSince >= ms && quietFor(ms)) return;
+  }
+}
+
+static void typeKey(Display *d, const char *keysym) {
+  KeyCode code = XKeysymToKeycode(d, XStringToKeysym(keysym));
+  XTestFakeKeyEvent(d, code, True, 0);
+  XSync(d, False);
+  sleepMs(30);
+  XTestFakeKeyEvent(d, code, False, 0);
+  XSync(d, False);
+}
+
+static int soundMain(int argc, char **argv) {
+  if (argc < 9 || strcmp(argv[7], "--")) {
+    fprintf(stderr,
+            "usage: window_probe --sound SOURCE PRESSES QUIET_MS SETUP_KEYS KEYSYM -- COMMAND\n");
+    return 2;
+  }
+  const char *source = argv[2];
+  const int presses = atoi(argv[3]);
+  const double quietMs = atof(argv[4]);
+  char *setup = argv[5];
+  const char *keysym = argv[6];
+  Display *d = XOpenDisplay(NULL);
+  if (!d) {
+    fprintf(stderr, "window_probe: no X display\n");
+    return 2;
+  }
+  XSetErrorHandler(ignoreErrors);
+  pthread_t recorder;
+  pthread_create(&recorder, NULL, recordThread, (void *)source);
+  for (int i = 0; i < 200 && rec.count == 0; ++i) sleepMs(10);
+  if (rec.count == 0) {
+    fprintf(stderr, "window_probe: nothing recorded from %s\n", source);
+    return 2;
+  }
+  Window root, parent, *before = NULL;
+  unsigned nBefore = 0;
+  XQueryTree(d, DefaultRootWindow(d), &root, &parent, &before, &nBefore);
+  Grab g, ref;
+  const Window screenWindow = DefaultRootWindow(d);
+  if (!grabOpen(d, screenWindow, &g) || !grabOpen(d, screenWindow, &ref)) {
+    fprintf(stderr, "window_probe: cannot capture the screen\n");
+    return 2;
+  }
+  XSelectInput(d, screenWindow, SubstructureNotifyMask);
+  XSync(d, False);
+  const double t0 = nowMs();
+  pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    freopen("/dev/null", "w", stdout); /* the probe's own output is the measure */
+    execvp(argv[8], argv + 8);
+    _exit(127);
+  }
+  Window w = 0;
+  while (!w && nowMs() - t0 < 20000) {
+    struct pollfd connection = {ConnectionNumber(d), POLLIN, 0};
+    if (!XPending(d)) poll(&connection, 1, 10);
+    int mapped = 0;
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      mapped |= e.type == MapNotify;
+    }
+    if (mapped) w = newWindow(d, before, nBefore);
+  }
+  XSelectInput(d, screenWindow, NoEventMask);
+  int status = 0;
+  if (!w) {
+    fprintf(stderr, "window_probe: no window\n");
+    status = 1;
+    goto done;
+  }
+  XSetInputFocus(d, w, RevertToParent, CurrentTime);
+  XSync(d, False);
+  if (strcmp(setup, "-"))
+    for (char *key = strtok(setup, ","); key; key = strtok(NULL, ",")) {
+      waitStill(d, screenWindow, &g, &ref, quietMs);
+      typeKey(d, key);
+    }
+  KeyCode code = XKeysymToKeycode(d, XStringToKeysym(keysym));
+  /* The first press is not counted: some programs load their sounds on it. */
+  for (int i = -1; i < presses && !rec.failed; ++i) {
+    waitStill(d, screenWindow, &g, &ref, quietMs);
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    XSync(d, False);
+    const double k = nowMs();
+    XTestFakeKeyEvent(d, code, True, 0);
+    XSync(d, False);
+    double heard = -1;
+    while (heard < 0 && nowMs() - k < 1000) {
+      sleepMs(1);
+      heard = firstSoundAfter(k);
+    }
+    if (heard < 0) sleepMs(300), heard = firstSoundAfter(k); /* blocks still on their way */
+    sleepMs(30);
+    XTestFakeKeyEvent(d, code, False, 0);
+    XSync(d, False);
+    if (i < 0)
+      continue;
+    else if (heard >= 0 && heard - k < 1000)
+      printf("%.2f\n", heard - k);
+    else
+      printf("miss\n");
+    fflush(stdout);
+  }
+done:
+  kill(-pid, SIGTERM);
+  for (int i = 0; i < 100 && waitpid(pid, NULL, WNOHANG) == 0; ++i) sleepMs(20);
+  kill(-pid, SIGKILL);
+  waitpid(pid, NULL, 0);
+  return status;
+}
+
 int main(int argc, char **argv) {
+  if (argc > 1 && !strcmp(argv[1], "--sound")) return soundMain(argc, argv);
   if (argc < 6 || strcmp(argv[4], "--")) {
     fprintf(stderr, "usage: window_probe SETTLE_MS IDLE_MS KEYSYM -- COMMAND [ARGS...]\n");
     return 2;
