@@ -228,6 +228,9 @@ int pack(const std::string &out, const std::string &dir, const std::string &base
   // output's name only when the library is complete: a full disk or a bad
   // recording leaves a library being replaced as it was.
   const std::string temp = platform::wholeFileTemp(out);
+  // The library's directory position is written last, at its start: a pipe
+  // or a device cannot take that.
+  if (temp == out) return fail(out + ": a library is written to a file, not to a pipe or device");
   size_t added = 0, kept = 0;
   uint64_t bytes = 0;
   std::string error;
