@@ -153,7 +153,7 @@ void findTurn(int turn) {
   const bool voice = voiceOn();
   // The top value gives '[', which is shown, not spoken, and never matched.
   st.currentLetter = static_cast<char>('A' + scaledRandom(26));
-  const int letterColour = scaledRandom(7) + 9;
+  const int letterColour = readableLetterColour(9, 15);
   bgi::setcolor(letterColour);
   platform::discardKeys();
   zoomLetterIn(letterColour, false);

@@ -24,7 +24,7 @@ void pressTurn(int turn) {
   const bool voice = voiceOn();
   st.currentLetter = st.activityKey;
   bgi::setbkcolor(scaledRandom(3) + 4);
-  const int letterColour = scaledRandom(4) + 12;
+  const int letterColour = readableLetterColour(12, 15);
   bgi::setcolor(letterColour);
   if (voice && (turn == 1 || turn == 2 || turn == 5)) sayClip("touch");
   zoomLetterIn(letterColour, false);

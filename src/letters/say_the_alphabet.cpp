@@ -22,7 +22,7 @@ void presentLetter() {
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
   bgi::setbkcolor(scaledRandom(3));
-  const int letterColour = scaledRandom(4) + 12;
+  const int letterColour = readableLetterColour(12, 15);
   bgi::setcolor(letterColour);
 
   zoomLetterIn(letterColour, true);

@@ -1,5 +1,6 @@
 #include "letters/toolkit.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/bgi.h"
@@ -66,6 +67,16 @@ bool twoColourDisplay() {
 int scaledRandom(int n) {
   const int32_t r = platform::nextRandom();
   return static_cast<int>(r * static_cast<int32_t>(n) / 32767);
+}
+
+int readableLetterColour(int lowest, int highest) {
+  int colours[16];
+  int count = 0;
+  for (int pass = 0; pass < 2 && count == 0; ++pass)
+    for (int c = pass == 0 ? lowest : 1; c <= (pass == 0 ? highest : 15); ++c)
+      if (contrastRatio(c, 0) >= kReadableContrast && count < 16) colours[count++] = c;
+  if (count == 0) return scaledRandom(highest - lowest) + lowest;
+  return colours[std::min(scaledRandom(count), count - 1)];
 }
 
 void sayLetter() {

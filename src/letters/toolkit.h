@@ -22,6 +22,11 @@ bool twoColourDisplay();
 
 // (r * n) / 32767 for the next random r: 0..n, n only when r is 32767.
 int scaledRandom(int n);
+// A random colour for letters, from lowest..highest, among those that show
+// at a contrast of at least 3:1 against the background as it shows now (or,
+// where none of them does, among all colours 1..15 that do); one random
+// number drawn, as scaledRandom is.
+int readableLetterColour(int lowest, int highest);
 // Says currentLetter if it is 'A'..'Z' (callers test the voice flag).
 void sayLetter();
 // The two rising tones of one animation step (voice on only), each followed by

@@ -86,7 +86,7 @@ void seeAndSayTurn() {
   WordList &list = wordList();
   drawActivityFrame(kSeeAndSayTitle, 14, 8, 15, 14);
   bgi::setbkcolor(1);
-  const int colour = scaledRandom(4) + 12;
+  const int colour = readableLetterColour(12, 15);
   bgi::setcolor(colour);
   list.currentIndex = static_cast<int16_t>(list.currentIndex + 1);
   if (list.currentIndex == kWordsLoaded) list.currentIndex = 0;

@@ -180,7 +180,7 @@ void spellTurn() {
   int background = scaledRandom(2) + 1;
   if (background == 2) background = 4;
   bgi::setbkcolor(background);
-  const int colour = scaledRandom(4) + 12;
+  const int colour = readableLetterColour(12, 15);
   bgi::setcolor(colour);
 
   ++turnCount;

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -91,17 +90,7 @@ double contrast(int a, int b) {
   static const uint32_t kRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                     0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                     0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-  const auto luminance = [](uint32_t rgb) {
-    double l = 0;
-    const double w[3] = {0.2126, 0.7152, 0.0722};
-    for (int i = 0; i < 3; ++i) {
-      const double c = ((rgb >> (16 - 8 * i)) & 255) / 255.0;
-      l += w[i] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
-    }
-    return l;
-  };
-  const double la = luminance(kRgb[a]), lb = luminance(kRgb[b]);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  return contrastOfRgb(kRgb[a], kRgb[b]);
 }
 
 // Every pixel beside a letter's strokes (the 8x8 letters, as drawn) shows a

@@ -1,8 +1,14 @@
 #include "activity_run_support.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <set>
 
 #include "platform/font8x8.h"
+#include "platform/image_files.h"
 
 namespace letters_test {
 
@@ -99,6 +105,39 @@ bool showsText(const testing_support::IndexedFrame &frame, int left, int top,
 std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string> &b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
+}
+
+double contrastOfRgb(uint32_t a, uint32_t b) {
+  const auto luminance = [](uint32_t rgb) {
+    const double weights[3] = {0.2126, 0.7152, 0.0722};
+    double l = 0;
+    for (int i = 0; i < 3; ++i) {
+      const double c = ((rgb >> (16 - 8 * i)) & 255) / 255.0;
+      l += weights[i] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return l;
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+ShownColours coloursShown(const std::string &png, int bx, int by, int x1, int y1, int x2, int y2) {
+  platform::RgbImage image;
+  std::string error;
+  EXPECT_TRUE(platform::readPng(png, &image, &error)) << error;
+  ShownColours shown;
+  if (image.width == 0) return shown;
+  const auto at = [&](int x, int y) {
+    const uint8_t *p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
+    return static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+  };
+  shown.background = at(bx, by);
+  std::set<uint32_t> others;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x)
+      if (at(x, y) != shown.background) others.insert(at(x, y));
+  shown.others.assign(others.begin(), others.end());
+  return shown;
 }
 
 }  // namespace letters_test

@@ -47,4 +47,15 @@ bool showsText(const testing_support::IndexedFrame &frame, int left, int top,
 
 std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string> &b);
 
+// WCAG's contrast ratio (1 to 21) of two 0xRRGGBB colours.
+double contrastOfRgb(uint32_t a, uint32_t b);
+
+// The colours a PNG screenshot shows in the rectangle x1..x2, y1..y2 other
+// than `background`, and the background as the pixel at (bx, by) shows it.
+struct ShownColours {
+  uint32_t background = 0;
+  std::vector<uint32_t> others;
+};
+ShownColours coloursShown(const std::string &png, int bx, int by, int x1, int y1, int x2, int y2);
+
 }  // namespace letters_test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "activity_run_support.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -236,6 +237,21 @@ TEST(FindTheLetter, MissedLettersStayWholeInsideTheFrame) {
       EXPECT_TRUE(showsText(run.frame, left, top, std::string(1, char(e.num("code"))), size))
           << "miss " << e.num("count");
     }
+  }
+}
+
+// The letter to find, on twenty seeds: one colour with a contrast of at
+// least 3:1 against the game's red background.
+TEST(FindTheLetter, TheLetterColourAlwaysShowsOnTheBackground) {
+  testing_support::ScratchDir dir;
+  for (int seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::string png = dir.file("shot.png");
+    runScript({"key e", "wait 1000"}, {"--seed", std::to_string(seed), "--screenshot", png});
+    const auto shown =
+        coloursShown(png, 30, 100, 15 + 319 - 40, 26 + 174 - 40, 15 + 319 + 40, 26 + 174 + 30);
+    ASSERT_EQ(shown.others.size(), 1u);
+    EXPECT_GE(contrastOfRgb(shown.others[0], shown.background), 3.0);
   }
 }
 

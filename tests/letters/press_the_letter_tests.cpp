@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "activity_run_support.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -122,6 +123,27 @@ TEST(PressTheLetter, WayToGoReadsWhileItIsSaidOnEveryDisplay) {
     const auto run =
         runScript(script, {"--display", c.display, "--max-ms", std::to_string(int(saidAt) + 500)});
     EXPECT_TRUE(showsText(run.frame, 15 + c.centreX - 144, 26 + c.centreY - 16, "WAY TO GO", 4));
+  }
+}
+
+// The big letter of the first turn, on twenty seeds, on the 16-colour and
+// the CGA screen (where colour 0 shows the background colour too): it shows
+// in one colour with a contrast of at least 3:1 against the background.
+TEST(PressTheLetter, TheLetterColourAlwaysShowsOnTheBackground) {
+  testing_support::ScratchDir dir;
+  for (const char *display : {"vga", "cga"}) {
+    for (int seed = 1; seed <= 20; ++seed) {
+      SCOPED_TRACE(std::string(display) + " seed " + std::to_string(seed));
+      const std::string png = dir.file("shot.png");
+      runScript({"key d", "wait 500", "key m", "wait 1000"},
+                {"--display", display, "--seed", std::to_string(seed), "--screenshot", png});
+      const int centreY = std::string(display) == "cga" ? 99 : 174;
+      // The size-10 letter, centred on (15 + 319, 26 + centre y).
+      const auto shown = coloursShown(png, 30, 40, 15 + 319 - 40, 26 + centreY - 40, 15 + 319 + 40,
+                                      26 + centreY + 30);
+      ASSERT_EQ(shown.others.size(), 1u);
+      EXPECT_GE(contrastOfRgb(shown.others[0], shown.background), 3.0);
+    }
   }
 }
 

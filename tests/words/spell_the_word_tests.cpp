@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/font8x8.h"
+#include "support/scratch.h"
 #include "words_run_support.h"
 
 namespace {
@@ -231,6 +232,22 @@ TEST(SpellTheWord, TheLongestWordsDashesAndLettersStayInsideTheFrame) {
     EXPECT_TRUE(wholeLetters(dashes.pixels, 19, '-')) << dashes.pixels;
     EXPECT_FALSE(letters.nearSide);
     EXPECT_FALSE(dashes.nearSide);
+  }
+}
+
+// The dashes of the first word, on twenty seeds (blue or red background):
+// one colour with a contrast of at least 3:1 against the background.
+TEST(SpellTheWord, TheLetterColourAlwaysShowsOnTheBackground) {
+  WordsData data;
+  testing_support::ScratchDir dir;
+  for (int seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::string png = dir.file("shot.png");
+    runWords(data, {"key g", "wait 4000"}, {"--seed", std::to_string(seed), "--screenshot", png});
+    const auto shown =
+        letters_test::coloursShown(png, 30, 100, 100, 26 + 174 - 10, 540, 26 + 174 + 10);
+    ASSERT_EQ(shown.others.size(), 1u);
+    EXPECT_GE(letters_test::contrastOfRgb(shown.others[0], shown.background), 3.0);
   }
 }
 
