@@ -1,7 +1,7 @@
 #include "platform/sound_generator.h"
 
-#if HAPPYOWL_HAVE_SOXR
-#include <soxr.h>
+#if HAPPYOWL_HAVE_SPEEXDSP
+#include <speex/speex_resampler.h>
 #endif
 
 #include <algorithm>
@@ -30,14 +30,16 @@ int64_t ticksAt(int64_t tUs) {
 // unit of level maps to 0.4 of full scale: loud enough, never clipped.
 constexpr double kOutputGain = 0.4 * 32767.0;
 
-// The resampler works in blocks; rendering keeps this much sound in hand so
-// that every render can return exactly the samples up to its time. Sound
-// therefore comes out this much later than its time, in the device and in the
-// audio file alike. The blocks hold up to 6.1 ms of sound for outputs of
-// 22.05 to 48 kHz, and up to 12.1 ms at other rates (8 kHz the worst).
-[[maybe_unused]] int64_t outputDelayUs(int rateHz) {
-  return rateHz >= 22050 && rateHz <= 48000 ? 8000 : 14000;
-}
+// The resampler: Speex's windowed-sinc interpolator at quality 2, a filter
+// 32 ticks long that passes up to 88 % of the tick rate's Nyquist (7.3 kHz),
+// far above the speaker's 3.5 kHz roll-off, and puts the images of the tick
+// rate (from 9.3 kHz up) some 50 dB down. It hands out each output sample as
+// soon as the ticks under its filter are in, so sound comes out half the
+// filter (16 ticks, 0.97 ms) after its time, plus the few output samples
+// rendering keeps in hand so that every render can return exactly the
+// samples up to its time: about 1.05 ms at 48 kHz, in the device and in the
+// audio file alike. (A block resampler would hold 6 to 12 ms.)
+[[maybe_unused]] constexpr int kResamplerQuality = 2;
 
 // Timer channel 2 in square-wave mode: the divisor the PC would load for hz,
 // and the output high for the first (d + 1) / 2 clocks of every d.
@@ -68,8 +70,8 @@ struct SoundGenerator::Impl {
   // no resampler and no delay (for a sink that resamples by itself).
   bool atTickRate;
   SpeakerFilter filter;
-#if HAPPYOWL_HAVE_SOXR
-  soxr_t resampler = nullptr;
+#if HAPPYOWL_HAVE_SPEEXDSP
+  SpeexResamplerState *resampler = nullptr;
 #else
   void *resampler = nullptr;  // built without a resampler: other rates are silent
 #endif
@@ -87,6 +89,7 @@ struct SoundGenerator::Impl {
 
   int64_t samplesOut = 0;    // samples handed out so far
   int64_t delaySamples = 0;  // silence still to hand out before the resampler's output
+  int64_t delayUs = 0;       // how much later than its time sound comes out
   std::deque<int16_t> ready;
 
   static constexpr double kSettledLevel = 1e-12;
@@ -102,26 +105,31 @@ struct SoundGenerator::Impl {
         atTickRate(rate == kTickRateOutput) {
     for (int i = 0; i < kStreamFadeTicks; ++i) fade[i] = streamFadeGain(size_t(i));
     if (atTickRate) return;
-#if HAPPYOWL_HAVE_SOXR
-    soxr_error_t error = nullptr;
-    soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    // 20-bit quality; the passband ends at 0.7 of the tick rate's Nyquist
-    // (5.8 kHz), well above the speaker's 3.5 kHz roll-off, which keeps the
-    // filter short and the resampler's blocks small (about 6 ms in hand).
-    soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    quality.passband_end = 0.7;
-    soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
-    runtime.log2_min_dft_size = 8;
-    runtime.log2_large_dft_size = 8;
-    resampler = soxr_create(kSpeechTickRateHz, rate, 1, &error, &io, &quality, &runtime);
-    if (error) resampler = nullptr;  // rendered as silence
-    delaySamples = outputDelayUs(rate) * rate / 1000000;
+#if HAPPYOWL_HAVE_SPEEXDSP
+    // The exact ratio, tick rate to output rate: 1,193,182 / (72 * rate).
+    int error = 0;
+    resampler = speex_resampler_init_frac(1, spx_uint32_t(kTimerClockHz),
+                                          spx_uint32_t(kClocksPerTick * rate),
+                                          spx_uint32_t(std::lround(kSpeechTickRateHz)),
+                                          spx_uint32_t(rate), kResamplerQuality, &error);
+    if (error != RESAMPLER_ERR_SUCCESS) {
+      if (resampler) speex_resampler_destroy(resampler);
+      resampler = nullptr;  // rendered as silence
+      return;
+    }
+    // After n ticks the resampler has given every output sample whose time
+    // (less its filter's delay) is before tick n: up to one tick's worth of
+    // output samples short of the render's time, which this many samples
+    // of silence in front cover.
+    delaySamples = int64_t(std::ceil(double(rate) / kSpeechTickRateHz)) + 1;
+    const double filterTicks = speex_resampler_get_input_latency(resampler);
+    delayUs = std::lround(filterTicks * 1e6 / kSpeechTickRateHz + delaySamples * 1e6 / rate);
 #endif
   }
 
   ~Impl() {
-#if HAPPYOWL_HAVE_SOXR
-    if (resampler) soxr_delete(resampler);
+#if HAPPYOWL_HAVE_SPEEXDSP
+    if (resampler) speex_resampler_destroy(resampler);
 #endif
   }
 
@@ -218,14 +226,15 @@ struct SoundGenerator::Impl {
       for (size_t i = 0; i < count; ++i) ready.push_back(toPcm(in[i]));
       return;
     }
-#if HAPPYOWL_HAVE_SOXR
+#if HAPPYOWL_HAVE_SPEEXDSP
     if (!resampler) return;
-    outBuffer.resize(count * 4 + 64);  // 48 kHz / 16.6 kHz < 3; room for the held block
+    outBuffer.resize(count * size_t(outputRateHz / 16000 + 1) + 16);
     size_t used = 0;
     while (used < count) {
-      size_t inDone = 0, outDone = 0;
-      if (soxr_process(resampler, in + used, count - used, &inDone, outBuffer.data(),
-                       outBuffer.size(), &outDone)) {
+      spx_uint32_t inDone = spx_uint32_t(count - used);
+      spx_uint32_t outDone = spx_uint32_t(outBuffer.size());
+      if (speex_resampler_process_float(resampler, 0, in + used, &inDone, outBuffer.data(),
+                                        &outDone) != RESAMPLER_ERR_SUCCESS) {
         return;
       }
       used += inDone;
@@ -305,6 +314,10 @@ bool SoundGenerator::silent() const {
 
 int SoundGenerator::outputRateHz() const {
   return impl_->outputRateHz;
+}
+
+int64_t SoundGenerator::delayUs() const {
+  return impl_->delayUs;
 }
 
 }  // namespace platform

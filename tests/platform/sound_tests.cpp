@@ -134,6 +134,45 @@ TEST(SoundGenerator, ToneSoundsAtTheTimersFrequencyWithoutStrongAliases) {
   }
 }
 
+// A key's answer is heard at once: a tone is heard about a millisecond after
+// its time (the resampler's filter and the few samples rendering keeps in
+// hand), at the usual device rates, and no earlier than the generator says.
+TEST(SoundGenerator, ToneIsHeardAboutAMillisecondAfterItsTime) {
+  for (int outRate : {22050, 44100, 48000, 96000}) {
+    SCOPED_TRACE(outRate);
+    SoundGenerator gen(outRate);
+    EXPECT_GT(gen.delayUs(), 500);
+    EXPECT_LT(gen.delayUs(), 1200);
+    std::vector<int16_t> out;
+    gen.tone(100000, 1000);
+    gen.render(200000, out);
+    size_t first = 0;
+    while (first < out.size() && std::abs(out[first]) < 1000) ++first;
+    const double heardUs = double(first) * 1e6 / outRate;
+    EXPECT_GT(heardUs, 100000.0 + double(gen.delayUs()) - 300);
+    EXPECT_LT(heardUs, 100000.0 + double(gen.delayUs()) + 300);
+  }
+  EXPECT_EQ(SoundGenerator(SoundGenerator::kTickRateOutput).delayUs(), 0);
+}
+
+// Resampling from the tick rate leaves images of each tone mirrored about
+// the tick rate (16,572 - f and 16,572 + f Hz, which a child hears); the
+// resampler's filter puts them at least 40 dB under the tone.
+TEST(SoundGenerator, TickRateImagesAreFarBelowTheTone) {
+  for (int hz : {440, 1000, 2500, 3500}) {
+    SCOPED_TRACE(hz);
+    const double timerHz = 1193182.0 / double(1193181 / hz);
+    SoundGenerator gen(kRate);
+    std::vector<int16_t> out;
+    gen.tone(0, hz);
+    gen.render(600000, out);
+    const size_t from = at(100000), to = at(600000);
+    const double tone = amplitudeAt(out, from, to, timerHz);
+    for (double image : {kTickRate - timerHz, kTickRate + timerHz})
+      EXPECT_LT(amplitudeAt(out, from, to, image), tone / 100) << "image at " << image;
+  }
+}
+
 TEST(SoundGenerator, SilenceIsZero) {
   SoundGenerator gen(kRate);
   std::vector<int16_t> out;
@@ -243,7 +282,7 @@ TEST(SoundGenerator, ClipFramedByAlternatingBitsStartsAndEndsWithoutAClick) {
 }
 
 // The stream's bits sound at their ticks: a burst in the middle of a quiet
-// clip comes out at its time (give or take the fixed few milliseconds that
+// clip comes out at its time (give or take the millisecond or so that
 // rendering keeps in hand), and lasts as long as its bytes.
 TEST(SoundGenerator, ClipBitsSoundAtTheirTimes) {
   SoundGenerator gen(kRate);
@@ -269,9 +308,9 @@ TEST(SoundGenerator, ClipBitsSoundAtTheirTimes) {
   const double burstEndUs = double(start) + 8.0 * burstTo * 1e6 / kTickRate;
   const double heardFrom = firstLoud(0) * 1e6 / kRate, heardTo = lastLoud() * 1e6 / kRate;
   EXPECT_GT(heardFrom, burstStartUs);
-  EXPECT_LT(heardFrom, burstStartUs + 12000);
+  EXPECT_LT(heardFrom, burstStartUs + 2000);
   EXPECT_GT(heardTo, burstEndUs);
-  EXPECT_LT(heardTo, burstEndUs + 12000);
+  EXPECT_LT(heardTo, burstEndUs + 2000);
   // The speaker is silent after the last bit.
   EXPECT_LT(peak(out, at(int64_t(burstEndUs + 100000)), out.size()), 200);
 }

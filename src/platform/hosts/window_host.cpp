@@ -50,12 +50,17 @@ constexpr int kMinTouchKey = 48;
 constexpr int64_t kKeyFlashUs = 150000;
 constexpr int kPictureW = 640, kPictureH = 480;
 
-// Audio: 256 frames is 5.3 ms at 48 kHz. A tone request is heard after the
-// margin below, up to one buffer until the next callback, the generator's
-// fixed 8 ms and the device's own buffering: 10 to 18 ms measured on SDL's
-// disk driver, plus whatever the sound server adds.
+// Audio: 256 frames is 5.3 ms at 48 kHz. The first sound after a pause (a
+// key's answer) starts with the next buffer the device asks for: heard after
+// up to one buffer (2.7 ms on average), the generator's 1 ms and what the
+// sound server adds (about 2 ms through PulseAudio). A sound that follows
+// another keeps its time against it instead: heard a buffer, the margin of
+// audio_clock.h and those same 3 ms after it was asked for.
 constexpr int kAudioRateHz = 48000;
 constexpr int kAudioFrames = 256;
+// After this long of silence (and nothing asked for meanwhile) a sound is a
+// new one: it starts with the next buffer, with nothing to keep time against.
+constexpr int64_t kAudioFreshAfterUs = 100000;
 // After this long of exact silence the audio device is paused until the next
 // tone or clip, so a program waiting for a key costs no audio work.
 constexpr int64_t kAudioRestAfterUs = 250000;
@@ -181,8 +186,9 @@ class WindowHost final : public Host {
     bool start = false;
     {
       std::lock_guard<std::mutex> lock(audioMutex_);
-      start = wakeAudio(nowUs());
-      generator_->tone(nowUs() + audioOffsetUs_, hz);
+      const int64_t now = nowUs();
+      start = wakeAudio(now);
+      generator_->tone(generatorUs(now), hz);
     }
     if (start) SDL_PauseAudioDevice(audioDevice_, 0);
   }
@@ -191,7 +197,7 @@ class WindowHost final : public Host {
     if (!generator_) return;
     std::lock_guard<std::mutex> lock(audioMutex_);
     // A resting device is silent already; it stays at rest.
-    if (!audioIdle_.resting()) generator_->off(nowUs() + audioOffsetUs_);
+    if (!audioIdle_.resting()) generator_->off(generatorUs(nowUs()));
   }
 
   void playLevels(const uint8_t *samples, size_t sampleBytes) override {
@@ -202,7 +208,7 @@ class WindowHost final : public Host {
       {
         std::lock_guard<std::mutex> lock(audioMutex_);
         wake = wakeAudio(start);
-        generator_->levels(start + audioOffsetUs_, samples, sampleBytes);
+        generator_->levels(generatorUs(start), samples, sampleBytes);
       }
       if (wake) SDL_PauseAudioDevice(audioDevice_, 0);
     }
@@ -398,6 +404,7 @@ class WindowHost final : public Host {
     pending_.clear();
     audioIdle_ = AudioIdle{kAudioRestAfterUs};
     audioSamples_ = 0;
+    audioQuietUs_ = 0;
     audioAnchored_ = false;
   }
 
@@ -418,9 +425,9 @@ class WindowHost final : public Host {
     if (!audioDevice_) return;
     audioRateHz_ = have.freq;
     generator_ = std::make_unique<SoundGenerator>(have.freq);
-    // The generator's clock starts now, so a sound asked for at once is
-    // heard at once; the callbacks keep the clocks in line from here.
-    audioOffsetUs_ = kAudioMarginUs - nowUs();
+    // The generator's clock starts now, so a sound asked for at once starts
+    // with the first buffer; the callbacks keep the clocks in line from here.
+    audioOffsetUs_ = -nowUs();
     audioAnchored_ = true;
     SDL_PauseAudioDevice(audioDevice_, 0);
   }
@@ -430,9 +437,11 @@ class WindowHost final : public Host {
   }
 
   // Runs on SDL's audio thread. The generator's clock is the host clock plus
-  // audioOffsetUs_, chosen so that each callback renders up to just before
-  // the host's present time: a state requested now is heard in the next
-  // callback, and the fixed margin covers callbacks that come early.
+  // audioOffsetUs_, which each callback moves towards rendering up to just
+  // before the host's present time: a state requested now is heard in the
+  // next callback or the one after, and the fixed margin covers callbacks
+  // that come early. (After a pause the first sound is put at the start of
+  // the next buffer instead, see wakeAudio.)
   void fillAudio(int16_t *out, int frames) {
     std::lock_guard<std::mutex> lock(audioMutex_);
     const int64_t now = nowUs();
@@ -464,20 +473,43 @@ class WindowHost final : public Host {
     std::fill(out + i, out + frames, int16_t(0));
     // Exactly silent, and no clip still going on (clips can hold stretches
     // of exact silence).
-    audioIdle_.rendered(
-        generator_->silent() && std::all_of(out, out + frames, [](int16_t v) { return v == 0; }),
-        int64_t(frames) * 1000000 / audioRateHz_);
+    const bool quiet =
+        generator_->silent() && std::all_of(out, out + frames, [](int16_t v) { return v == 0; });
+    const int64_t bufferUs = int64_t(frames) * 1000000 / audioRateHz_;
+    audioIdle_.rendered(quiet, bufferUs);
+    audioQuietUs_ = quiet ? audioQuietUs_ + bufferUs : 0;
   }
 
-  // Host thread, audioMutex_ held: a sound is about to be asked for. Returns
-  // true when the device rests and must be started (after the lock is let
-  // go). The generator's clock then goes on from the end of what it last
-  // rendered, so the sound starts in the first buffer after the start.
+  // The generator's time up to which the callbacks have rendered.
+  int64_t renderedUs() const { return (audioSamples_ * 1000000 + audioRateHz_ - 1) / audioRateHz_; }
+
+  // Host thread, audioMutex_ held: the generator's time for a request made at
+  // host time nowUs. A request that falls before what is rendered already (a
+  // callback came early; the first callbacks after a pause) moves the clock
+  // on to the end of it, so that the request and those that follow keep their
+  // spacing: a tone keeps its length, a clip after a clip never cuts it short.
+  int64_t generatorUs(int64_t nowUs) {
+    const int64_t lateUs = renderedUs() - (nowUs + audioOffsetUs_);
+    if (lateUs > 0) audioOffsetUs_ += lateUs;
+    return nowUs + audioOffsetUs_;
+  }
+
+  // Host thread, audioMutex_ held: a sound is about to be asked for at host
+  // time nowUs. Returns true when the device rests and must be started (after
+  // the lock is let go). After a pause (the device resting, or the speaker
+  // silent for kAudioFreshAfterUs) nothing sounds that the new sound must keep
+  // time against, so the generator's clock goes on from the end of what it
+  // last rendered: the sound starts with the first sample of the next buffer
+  // the device asks for, not a buffer and the margin later. The callbacks
+  // then bring the clocks back in line a sixteenth at a time.
   bool wakeAudio(int64_t nowUs) {
-    if (!audioIdle_.wake()) return false;
-    const int64_t renderedUs = (audioSamples_ * 1000000 + audioRateHz_ - 1) / audioRateHz_;
-    audioOffsetUs_ = renderedUs - nowUs + kAudioMarginUs;
-    return true;
+    const bool fresh = generator_->silent() && audioQuietUs_ >= kAudioFreshAfterUs;
+    const bool start = audioIdle_.wake();
+    if (start || fresh) {
+      audioOffsetUs_ = renderedUs() - nowUs;
+      audioQuietUs_ = 0;
+    }
+    return start;
   }
 
   // Pauses the device once the speaker has been silent for a moment. SDL
@@ -1056,6 +1088,7 @@ class WindowHost final : public Host {
   int64_t audioOffsetUs_ = 0;  // generator clock minus host clock
   bool audioAnchored_ = false;
   int64_t audioSamples_ = 0;  // samples handed to the device
+  int64_t audioQuietUs_ = 0;  // silence rendered since the last sound
   std::vector<int16_t> pcm_;
   std::deque<int16_t> pending_;
 };
