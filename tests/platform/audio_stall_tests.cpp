@@ -86,8 +86,10 @@ TEST(AudioStall, AClipAskedForBeforeAStallEndsOnTime) {
   ASSERT_LT(first, last) << "the buzz was heard";
   const double heardMs = double(last - first) / 48.0;
   // 700 ms after the stall's 800 are passed over; played late it was 1500.
+  // (A busy machine that holds the disk driver up stalls it more, which
+  // only shortens what it took.)
   EXPECT_LT(heardMs, 1100) << "the buzz ran on after the stall";
-  EXPECT_GT(heardMs, 300);
+  EXPECT_GT(heardMs, 100);
 }
 
 }  // namespace

@@ -26,6 +26,21 @@ using namespace speech_test;
 
 constexpr size_t kSlbHeaderBytes = 22;
 
+// The time and memory bounds hold for an optimised build; a debug build or
+// one under the sanitizers (whose shadow memory and checks cost both) is
+// judged on what the tool says and does only.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+constexpr bool kMeasured = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMeasured = false;
+#else
+constexpr bool kMeasured = true;
+#endif
+#else
+constexpr bool kMeasured = true;
+#endif
+
 // The build folder: the test program lives in its tests/ folder.
 fs::path buildDir() {
   return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
@@ -380,6 +395,7 @@ TEST_F(Slbtool, LibrariesAreReadInBoundedMemoryAndTime) {
     const std::string what = c.args[0] + " " + c.args[c.args.size() - 1];
     EXPECT_EQ(m.status, c.status) << what << ": " << m.output.substr(0, 300);
     EXPECT_NE(m.output.find(c.says), std::string::npos) << what << ": " << m.output.substr(0, 300);
+    if (!kMeasured) continue;
     EXPECT_LT(m.peakKb, 20 * 1024) << what;
     EXPECT_LT(m.cpuSeconds, 1.0) << what;
   }
@@ -414,8 +430,10 @@ TEST_F(Slbtool, ARecordingTooLongForAClipIsRefusedFromItsHeader) {
   EXPECT_EQ(m.status, 1) << m.output;
   EXPECT_NE(m.output.find("A.wav: 119.0 s is longer than a clip can be"), std::string::npos)
       << m.output;
-  EXPECT_LT(m.peakKb, 20 * 1024);
-  EXPECT_LT(m.cpuSeconds, 1.0);
+  if (kMeasured) {
+    EXPECT_LT(m.peakKb, 20 * 1024);
+    EXPECT_LT(m.cpuSeconds, 1.0);
+  }
   EXPECT_FALSE(fs::exists(dir.path() + "/out.slb"));
 }
 
