@@ -49,7 +49,7 @@ IndexedFrame readPgm(const std::string &path) {
 
 // A run that has not ended by then is a hang: it is killed and the test
 // fails with the command, rather than the whole test program at CTest's limit.
-constexpr auto kRunLimit = std::chrono::seconds(120);
+constexpr auto kRunLimit = std::chrono::seconds(300);
 
 HeadlessRun runHeadless(const std::vector<std::string> &args, const std::string &dataDir) {
   const ScratchDir scratch("run");

@@ -28,7 +28,7 @@ struct HeadlessRun {
 };
 
 // args are passed after --headless; --log and --dump-indexed are added. A
-// run that does not end within two minutes is killed and fails the test.
+// run that does not end within five minutes is killed and fails the test.
 // dataDir "" uses a folder of quiet stand-in libraries holding every clip the
 // program says (see quietDataDir).
 HeadlessRun runHeadless(const std::vector<std::string> &args, const std::string &dataDir = "");
