@@ -327,6 +327,14 @@ TEST_F(Slbtool, LibrariesAreReadInBoundedMemoryAndTime) {
     for (int i = 0; i < 20000; ++i) l.entry("C" + std::to_string(i), at[size_t(i)]);
     dir.write("many.slb", l.bytes);
   }
+  // 70,000 names for one clip (a 1 MB directory): more than pack keeps.
+  {
+    RawLibrary l;
+    const uint32_t at = l.record({1, 2, 3, 4});
+    l.startDirectory();
+    for (int i = 0; i < 70000; ++i) l.entry("N" + std::to_string(i), at);
+    dir.write("names.slb", l.bytes);
+  }
   // 64 MB: a thousand clips of the longest kind, each its own record.
   {
     RawLibrary l;
@@ -389,6 +397,7 @@ TEST_F(Slbtool, LibrariesAreReadInBoundedMemoryAndTime) {
       {{"list", "huge.slb"}, 1, "larger than a sound library can be"},
       {{"list", "overlap.slb"}, 1, "clip records overlap"},
       {{"pack", "out.slb", ".", "many.slb"}, 0, "20000 kept"},
+      {{"pack", "out.slb", ".", "names.slb"}, 1, "more than 65535 clips to keep"},
   };
   for (const auto &c : cases) {
     const Measured m = measure(c.args);

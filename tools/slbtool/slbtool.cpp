@@ -179,6 +179,16 @@ bool clipNameOf(const fs::path &p, std::string *name, std::string *error) {
   return true;
 }
 
+// The most clips pack writes: far more than the program says (87), and the
+// names it keeps and the directory it writes stay a few MB.
+constexpr size_t kMaxPackedClips = 65535;
+
+size_t catalogClips() {
+  size_t n = 0;
+  for (const auto &library : owl::clipCatalog()) n += library.clips.size();
+  return n;
+}
+
 // A recording longer than a clip can be is refused from its header, before
 // any decoding: a clip holds at most 65,534 bytes of 8 samples, 31.6 s.
 bool recordingFits(const fs::path &path, std::string *error) {
@@ -251,6 +261,12 @@ int pack(const std::string &out, const std::string &dir, const std::string &base
             [&](const owl::slb::EntryInfo &e) {
               if (byName.count(e.name) == 0 && e.problem.empty() &&
                   owl::slb::findableName(e.name) && written.insert(e.name).second) {
+                if (kept + byName.size() >= kMaxPackedClips) {
+                  error = base + ": more than " + std::to_string(kMaxPackedClips) +
+                          " clips to keep (the program says " + std::to_string(catalogClips()) +
+                          " in all)";
+                  return false;
+                }
                 library.add({e.name, e.samples});
                 ++kept;
               }
@@ -259,6 +275,7 @@ int pack(const std::string &out, const std::string &dir, const std::string &base
             true);
       }
       for (const auto &[name, path] : byName) {
+        if (!error.empty()) break;  // the base was refused
         const std::vector<float> recorded = voice::loadAudioAtTickRate(path.string(), &error);
         if (recorded.empty()) {
           if (error.empty()) error = path.string() + ": no audio";
