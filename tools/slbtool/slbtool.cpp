@@ -228,6 +228,8 @@ int pack(const std::string &out, const std::string &dir, const std::string &base
                   " are the same clip " + name);
     if (!recordingFits(f, &error)) return fail(error);
   }
+  if (byName.size() > kMaxPackedClips)
+    return fail(dir + ": more than " + std::to_string(kMaxPackedClips) + " recordings");
   if (!base.empty()) {
     const std::string problem = owl::slb::readLibraryFile(
         base, [](const owl::slb::EntryInfo &) { return true; }, false);
