@@ -6,51 +6,13 @@
 #include "clip_start.h"
 #include "platform/speaker_filter.h"
 #include "slb_read.h"
+#include "test_clip.h"
 
 namespace {
 
+using voice::testing::Clip;
+using voice::testing::samples;
 constexpr double kRateHz = platform::kSpeechTickRateHz;
-
-size_t samples(double ms) {
-  return size_t(std::lround(ms * kRateHz / 1000.0));
-}
-
-// A clip as bits, one 0/1 per sample: stretches of the silent pattern
-// (alternation) and of sound (a 300 Hz square wave at full level).
-class Clip {
- public:
-  Clip &silence(double ms) {
-    for (size_t i = 0; i < samples(ms); ++i) bits_.push_back(bits_.empty() ? 1 : !bits_.back());
-    return *this;
-  }
-  Clip &sound(double ms) {
-    soundStarts_.push_back(bits_.size());
-    for (size_t i = 0; i < samples(ms); ++i)
-      bits_.push_back(std::sin(2 * M_PI * 300.0 * double(i) / kRateHz) >= 0);
-    return *this;
-  }
-  // Packed 8 to a byte, most significant bit first, the last byte filled with
-  // the silent pattern.
-  std::vector<uint8_t> packed() const {
-    std::vector<bool> all = bits_;
-    while (all.size() % 8) all.push_back(!all.back());
-    std::vector<uint8_t> out(all.size() / 8, 0);
-    for (size_t i = 0; i < all.size(); ++i)
-      if (all[i]) out[i / 8] |= uint8_t(0x80 >> (i % 8));
-    return out;
-  }
-  // A source whose sample i holds i, to see which samples a cut keeps.
-  std::vector<float> numberedSource() const {
-    std::vector<float> source(bits_.size());
-    for (size_t i = 0; i < source.size(); ++i) source[i] = float(i);
-    return source;
-  }
-  size_t soundStart(size_t n) const { return soundStarts_.at(n); }
-
- private:
-  std::vector<bool> bits_;
-  std::vector<size_t> soundStarts_;
-};
 
 // Where a packed clip first leaves the silent pattern.
 size_t firstSound(const std::vector<uint8_t> &packed) {

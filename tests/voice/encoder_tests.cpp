@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "clip_end.h"
 #include "iir.h"
 #include "onebit_encoder.h"
 #include "platform/speaker_filter.h"
@@ -152,6 +153,35 @@ TEST(OneBitEncoder, EnvelopeStageBringsBandEnvelopesCloser) {
   const double after =
       bandEnvelopeCorrelation(x, voice::playThroughSpeaker(voice::encodeOneBit(x)));
   EXPECT_GT(after, before + 0.02) << "before " << before << ", after " << after;
+}
+
+// Speech whose last vowel's voicing fades out slowly, low (about 150 Hz),
+// as the recordings' often does: the envelope stage used to add that energy
+// as a burst after the speech, or in the silence that ends the clip.
+TEST(OneBitEncoder, ClipsEndWithTheirSpeech) {
+  int burstsLeftByTheEnvelopeStage = 0;
+  for (int variant = 0; variant < 8; ++variant) {
+    std::vector<float> x = voice::speechLikeSignal(0.25 + 0.02 * variant);
+    const double fadeSeconds = 0.10 + 0.01 * variant;
+    for (size_t i = 0; i < size_t(fadeSeconds * kRateHz); ++i) {
+      const double t = i / kRateHz;
+      x.push_back(float(0.1 * std::pow(10.0, -2.0 * t / fadeSeconds) *
+                        std::sin(2 * M_PI * (140 + 3 * variant) * t)));
+    }
+    x.resize(x.size() + size_t(0.03 * kRateHz), 0.0f);
+    const std::vector<float> heard = voice::playThroughSpeaker(voice::encodeOneBit(x));
+    EXPECT_EQ(voice::strayEndBurst(heard), "") << "variant " << variant;
+    EXPECT_EQ(voice::loudOverFaintSource(x, heard), "") << "variant " << variant;
+
+    voice::EncoderSettings withoutEndPasses;
+    withoutEndPasses.endPasses = 0;
+    const std::vector<float> left =
+        voice::playThroughSpeaker(voice::encodeOneBit(x, withoutEndPasses));
+    burstsLeftByTheEnvelopeStage +=
+        !voice::strayEndBurst(left).empty() || !voice::loudOverFaintSource(x, left).empty();
+  }
+  // The signals show the fault the end passes mend.
+  EXPECT_GE(burstsLeftByTheEnvelopeStage, 4);
 }
 
 // Butterworth sections: -3 dB at the cutoff, and the right side passes.

@@ -1,5 +1,6 @@
 // The sound libraries under data/ hold every clip the program says, in a form
-// the program can read, and each clip starts speaking at once.
+// the program can read, and each clip starts speaking at once and ends with
+// its speech.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "clip_end.h"
 #include "clip_start.h"
 #include "platform/speaker_filter.h"
 #include "slb_read.h"
@@ -118,6 +120,14 @@ TEST(ShippedLibraries, NoClipStartsWithAnIsolatedBurst) {
   for (const auto &entry : clipsSaid())
     for (const voice::ReadClip &clip : shippedLibrary(entry.first))
       EXPECT_EQ(voice::isolatedBurst(voice::playThroughSpeaker(clip.samples)), "")
+          << entry.first << " " << clip.name;
+}
+
+// Nor may a short burst follow the speech, which is heard as a click.
+TEST(ShippedLibraries, NoClipEndsWithABurstAfterItsSpeech) {
+  for (const auto &entry : clipsSaid())
+    for (const voice::ReadClip &clip : shippedLibrary(entry.first))
+      EXPECT_EQ(voice::strayEndBurst(voice::playThroughSpeaker(clip.samples)), "")
           << entry.first << " " << clip.name;
 }
 

@@ -24,7 +24,8 @@ constexpr size_t kGapWindows = 4;  // 8 ms of silence makes a sound before it a 
 constexpr double kMutedMs = 15.0;
 constexpr double kShortLeadMs = 10.0;
 
-// The level of each 2 ms stretch in dB under the loudest one.
+}  // namespace
+
 std::vector<double> levelsDb(const std::vector<float> &x) {
   std::vector<double> db;
   for (size_t at = 0; at + kWindowSamples <= x.size(); at += kWindowSamples) {
@@ -37,6 +38,8 @@ std::vector<double> levelsDb(const std::vector<float> &x) {
   for (double &v : db) v -= loudest;
   return db;
 }
+
+namespace {
 
 size_t firstAbove(const std::vector<double> &db, double threshold) {
   return size_t(std::find_if(db.begin(), db.end(), [&](double v) { return v > threshold; }) -

@@ -15,6 +15,10 @@
 
 namespace voice {
 
+// The level of each 2 ms stretch of x (whole stretches from its start) in dB
+// under the loudest one.
+std::vector<double> levelsDb(const std::vector<float> &x);
+
 // Cuts the start of a packed clip up to its first sound: past a sound that
 // 8 ms or more of silence separates from the speech, and past the silence it
 // begins with when that is longer than 10 ms, leaving 3 ms (rounded up to

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "clip_end.h"
 #include "envelope_refine.h"
 #include "iir.h"
 #include "platform/speaker_filter.h"
@@ -258,6 +259,19 @@ std::vector<uint8_t> encodeOneBit(const std::vector<float> &input,
     bits[m] = uint8_t((paths[best].bits >> (n - 1 - m)) & 1);
 
   refineBandEnvelopes(source, target.open, bits, settings.refinePasses, settings.refineHighPenalty);
+  // The envelope stage leaves bursts after the speech (clip_end.h): silence
+  // them, hold them silent, and let the stage make up for them elsewhere. Its
+  // last passes may leave another, which is silenced as well.
+  if (settings.refinePasses > 0 && settings.endPasses > 0) {
+    std::vector<uint8_t> mayChange(target.open);
+    for (const auto &[first, end] : strayEndStretches(bits, source)) {
+      silenceStretch(bits, first, end);
+      std::fill(mayChange.begin() + long(first), mayChange.begin() + long(end), 0);
+    }
+    refineBandEnvelopes(source, mayChange, bits, settings.endPasses, settings.refineHighPenalty);
+    for (const auto &[first, end] : strayEndStretches(bits, source))
+      silenceStretch(bits, first, end);
+  }
 
   for (size_t m = 0; m < n; ++m)
     if (bits[m]) packed[m / 8] |= uint8_t(0x80 >> (m % 8));

@@ -26,6 +26,10 @@ struct EncoderSettings {
   int refinePasses = 6;
   // How much a change may not raise the output above 5 kHz (hiss).
   double refineHighPenalty = 0.5;
+  // Passes of the second stage after the bursts it left after the speech are
+  // silenced and held silent (clip_end.h); 0 leaves them. None when the
+  // stage is skipped.
+  int endPasses = 1;
 };
 
 // source: mono samples at platform::speechTickRateHz, -1 .. 1.

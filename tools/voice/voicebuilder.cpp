@@ -9,7 +9,7 @@
 //       Writes every clip as heard through the speaker, OUTDIR/<CLIP>.wav.
 //   voicebuilder encode IN OUT [key=value ...]
 //       One file through the encoder and back through the speaker, with
-//       encoder settings pre, gain, paths, delay, gate, high, refine, hiss.
+//       encoder settings pre, gain, paths, delay, gate, high, refine, hiss, end.
 #include <sndfile.h>
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "clip_end.h"
 #include "clip_start.h"
 #include "onebit_encoder.h"
 #include "platform/speaker_filter.h"
@@ -56,13 +57,17 @@ std::string upper(std::string s) {
   return s;
 }
 
-// How the clip starts as the speaker plays it, against its source: empty when
-// it starts speaking at once.
-std::string startProblem(const std::vector<float> &source, const std::vector<uint8_t> &packed) {
-  std::vector<float> heard = voice::playThroughSpeaker(packed);
-  heard.resize(source.size());
-  const std::string burst = voice::isolatedBurst(heard);
-  return burst.empty() ? voice::mutedOnset(source, heard) : burst;
+// How the clip starts and ends as the speaker plays it, against its source:
+// empty when it starts speaking at once and ends with its speech.
+std::string edgeProblem(const std::vector<float> &source, const std::vector<uint8_t> &packed) {
+  const std::vector<float> whole = voice::playThroughSpeaker(packed);
+  std::vector<float> heard(whole.begin(),
+                           whole.begin() + long(std::min(whole.size(), source.size())));
+  std::string problem = voice::isolatedBurst(heard);
+  if (problem.empty()) problem = voice::mutedOnset(source, heard);
+  if (problem.empty()) problem = voice::strayEndBurst(whole);
+  if (problem.empty()) problem = voice::loudOverFaintSource(source, whole);
+  return problem;
 }
 
 struct ManifestLine {
@@ -98,7 +103,7 @@ int build(const std::string &manifestPath, const std::string &outDir,
   std::map<std::string, double> secondsOf;
   const auto started = std::chrono::steady_clock::now();
   double totalSeconds = 0;
-  int badStarts = 0;
+  int badEdges = 0;
   for (const ManifestLine &line : lines) {
     std::string error;
     const std::vector<float> loaded = voice::loadAudioAtTickRate(line.path, &error);
@@ -111,10 +116,11 @@ int build(const std::string &manifestPath, const std::string &outDir,
     settings.preEmphasis = line.preEmphasis;
     owl::SlbClip clip{upper(line.clip), voice::encodeOneBit(source, settings)};
     voice::cutSilentLead(clip.samples, source);
-    const std::string problem = startProblem(source, clip.samples);
+    voice::silenceStrayEnd(clip.samples, source);
+    const std::string problem = edgeProblem(source, clip.samples);
     if (!problem.empty()) {
       std::fprintf(stderr, "%s %s: %s\n", line.library.c_str(), clip.name.c_str(), problem.c_str());
-      ++badStarts;
+      ++badEdges;
     }
     if (clip.samples.size() > kMaxClipBytes) {
       std::fprintf(stderr, "%s: %zu sample bytes, more than %zu\n", line.clip.c_str(),
@@ -132,8 +138,8 @@ int build(const std::string &manifestPath, const std::string &outDir,
   }
   const double encodeSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (badStarts) {
-    std::fprintf(stderr, "%d clips do not start speaking cleanly; no library written\n", badStarts);
+  if (badEdges) {
+    std::fprintf(stderr, "%d clips do not start or end cleanly; no library written\n", badEdges);
     return 1;
   }
 
@@ -217,6 +223,8 @@ int encodeOne(const std::string &in, const std::string &out,
       settings.refinePasses = int(value);
     else if (key == "hiss")
       settings.refineHighPenalty = value;
+    else if (key == "end")
+      settings.endPasses = int(value);
     else {
       std::fprintf(stderr, "unknown setting %s\n", option.c_str());
       return 2;
@@ -231,7 +239,8 @@ int encodeOne(const std::string &in, const std::string &out,
   std::vector<float> source = voice::trimAndNormalise(loaded);
   std::vector<uint8_t> bits = voice::encodeOneBit(source, settings);
   voice::cutSilentLead(bits, source);
-  const std::string problem = startProblem(source, bits);
+  voice::silenceStrayEnd(bits, source);
+  const std::string problem = edgeProblem(source, bits);
   if (!problem.empty()) std::fprintf(stderr, "%s: %s\n", in.c_str(), problem.c_str());
   std::vector<float> heard = voice::playThroughSpeaker(bits);
   heard.resize(source.size());
@@ -251,6 +260,6 @@ int main(int argc, char **argv) {
                "usage: voicebuilder build MANIFEST OUTDIR [SOURCEDIR]\n"
                "       voicebuilder decode LIBRARY OUTDIR\n"
                "       voicebuilder encode IN OUT [pre=A gain=G paths=N delay=D gate=DB high=W "
-               "refine=N hiss=W]\n");
+               "refine=N hiss=W end=N]\n");
   return 2;
 }
