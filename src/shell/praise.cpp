@@ -46,26 +46,26 @@ void fitTextSize(int x, const char *text) {
   bgi::settextstyle(t.font, t.direction, 1);
 }
 
-// Clears a solid band behind text about to be drawn at (x, y) with the
-// current settings, so that it reads against one colour and not against the
-// rings: the background colour, or blue where the background would not show
-// the text well enough.
-void clearBehindText(int x, int y, const char *text, int textColour) {
+// Clears a band across the viewport behind text about to be drawn at (x, y)
+// with the current settings, so that the words stand on one colour, apart
+// from the rings, as a banner: the background colour, or blue where the
+// background would not show the text well enough.
+void clearBandBehindText(int y, const char *text, int textColour) {
   bgi::textsettingstype t;
   bgi::gettextsettings(&t);
-  const int width = shownTextWidth(text), height = bgi::textheight(text);
-  int left = x, top = y;
-  if (t.horiz == bgi::CENTER_TEXT) left -= width / 2;
-  if (t.horiz == bgi::RIGHT_TEXT) left -= width;
+  const int height = bgi::textheight(text);
+  int top = y;
   if (t.vert == bgi::CENTER_TEXT) top -= height / 2;
   if (t.vert == bgi::BOTTOM_TEXT) top -= height;
   // The stroked faces reach a little past their box (the script's tails and
-  // descenders): half the height all round holds them and sets the words
-  // well apart from the rings.
+  // descenders): half the height above and below holds them and sets the
+  // words well apart from the rings.
   const int margin = std::max(4, height / 2);
+  bgi::viewporttype v;
+  bgi::getviewsettings(&v);
   const int colour = contrastRatio(0, textColour) >= kReadableContrast ? 0 : 1;
   bgi::setfillstyle(bgi::SOLID_FILL, colour);
-  bgi::bar(left - margin, top - margin, left + width + margin, top + height + margin);
+  bgi::bar(0, top - margin, v.right - v.left, top + height + margin);
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ void praise() {
   bgi::textsettingstype callers;
   bgi::gettextsettings(&callers);
   fitTextSize(st.centreX, kWayToGo);
-  clearBehindText(st.centreX, st.centreY, kWayToGo, 15);
+  clearBandBehindText(st.centreY, kWayToGo, 15);
   bgi::setcolor(15);
   outShownText(st.centreX, st.centreY, kWayToGo);
   if (voiceOn()) sayClip("waytogo");
