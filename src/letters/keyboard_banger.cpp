@@ -251,7 +251,8 @@ void showBangerWord() {
   const auto &st = state();
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
   useLetterFont(3);
-  bgi::setfillstyle(bgi::SOLID_FILL, 0);
+  // White on the turn's background, or on blue where that is too light.
+  bgi::setfillstyle(bgi::SOLID_FILL, clearingColourFor(15));
   bgi::setcolor(15);
   const int p = figureIndex;
   if (p < 0 || p >= kBangerFigureCount) return;

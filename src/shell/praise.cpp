@@ -49,7 +49,7 @@ void fitTextSize(int x, const char *text) {
 // Clears a band across the viewport behind text about to be drawn at (x, y)
 // with the current settings, so that the words stand on one colour, apart
 // from the rings, as a banner: the background colour, or blue where the
-// background would not show the text well enough.
+// background would not show the text well enough (clearingColourFor).
 void clearBandBehindText(int y, const char *text, int textColour) {
   bgi::textsettingstype t;
   bgi::gettextsettings(&t);
@@ -63,8 +63,7 @@ void clearBandBehindText(int y, const char *text, int textColour) {
   const int margin = std::max(4, height / 2);
   bgi::viewporttype v;
   bgi::getviewsettings(&v);
-  const int colour = contrastRatio(0, textColour) >= kReadableContrast ? 0 : 1;
-  bgi::setfillstyle(bgi::SOLID_FILL, colour);
+  bgi::setfillstyle(bgi::SOLID_FILL, clearingColourFor(textColour));
   bgi::bar(0, top - margin, v.right - v.left, top + height + margin);
 }
 

@@ -92,6 +92,12 @@ double contrastRatio(int colourA, int colourB) {
   return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
+int clearingColourFor(int textColour) {
+  const double onBackground = contrastRatio(0, textColour);
+  if (onBackground >= kReadableContrast) return 0;
+  return contrastRatio(1, textColour) > onBackground ? 1 : 0;
+}
+
 std::string shownText(const char *text) {
   std::string shown = text ? text : "";
   bgi::textsettingstype t;

@@ -22,6 +22,10 @@ double contrastRatio(int colourA, int colourB);
 // The lowest contrast a letter or word a child reads may have against what
 // is behind it (WCAG's figure for large text).
 constexpr double kReadableContrast = 3.0;
+// The colour to clear behind text in textColour: 0 (the background) where
+// it shows the text at kReadableContrast or more, else 0 or 1 (blue, or the
+// foreground of a two-colour display), whichever shows it better.
+int clearingColourFor(int textColour);
 
 // A word as the current font shows it: the joined script face writes a word
 // in lower case, as a child meets it in books; a single letter keeps its

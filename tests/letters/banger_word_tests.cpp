@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "letters/activities.h"
@@ -97,6 +98,20 @@ TEST_F(BangerWordEdges, WithTheVoiceOffIsOnlyShown) {
   for (int y = 174 - 15; y <= 174 + 10; ++y)
     for (int x = 319 - 50; x <= 319 + 50; ++x) white += pixel(x, y) == 15;
   EXPECT_GT(white, 50) << "'MAMA' is drawn";
+}
+
+// The white word stays readable on every turn's background: the bar is the
+// background (black here) where white shows on it at 3:1 or more, and blue
+// on a light one (light cyan and yellow).
+TEST_F(BangerWordEdges, OnALightBackgroundTheBarIsBlue) {
+  owl::state().voiceFlag = 0;
+  for (const auto [background, bar] : {std::pair{0, 0}, {4, 0}, {11, 1}, {14, 1}}) {
+    SCOPED_TRACE(background);
+    bgi::setbkcolor(background);
+    owl::bangerTurn() = {3, 3};
+    owl::showBangerWord();
+    EXPECT_EQ(pixel(319 - 50, 174 - 15), bar);
+  }
 }
 
 }  // namespace
