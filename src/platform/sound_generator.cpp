@@ -30,16 +30,16 @@ int64_t ticksAt(int64_t tUs) {
 // unit of level maps to 0.4 of full scale: loud enough, never clipped.
 constexpr double kOutputGain = 0.4 * 32767.0;
 
-// The resampler: Speex's windowed-sinc interpolator at quality 2, a filter
-// 32 ticks long that passes up to 88 % of the tick rate's Nyquist (7.3 kHz),
-// far above the speaker's 3.5 kHz roll-off, and puts the images of the tick
-// rate (from 9.3 kHz up) some 50 dB down. It hands out each output sample as
-// soon as the ticks under its filter are in, so sound comes out half the
-// filter (16 ticks, 0.97 ms) after its time, plus the few output samples
-// rendering keeps in hand so that every render can return exactly the
-// samples up to its time: about 1.05 ms at 48 kHz, in the device and in the
-// audio file alike. (A block resampler would hold 6 to 12 ms.)
-[[maybe_unused]] constexpr int kResamplerQuality = 2;
+// The resampler: Speex's windowed-sinc interpolator at quality 1, a filter
+// 16 ticks long, flat to 6 kHz (far above the speaker's 3.5 kHz roll-off) and
+// holding the images of the tick rate (16,572 - f Hz and up) some 60 dB under
+// the tone for tones up to 7 kHz. It hands out each output sample as soon as
+// the ticks under its filter are in, so sound comes out half the filter (8
+// ticks, 0.48 ms) after its time, plus the few output samples rendering keeps
+// in hand so that every render can return exactly the samples up to its
+// time: about 0.57 ms at 48 kHz, in the device and in the audio file alike.
+// (A block resampler would hold 6 to 12 ms.)
+[[maybe_unused]] constexpr int kResamplerQuality = 1;
 
 // Timer channel 2 in square-wave mode: the divisor the PC would load for hz,
 // and the output high for the first (d + 1) / 2 clocks of every d.

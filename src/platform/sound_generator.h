@@ -43,7 +43,7 @@ class SoundGenerator {
   int outputRateHz() const;
   // How much later than its time a change of the speaker is heard in the
   // output: the resampler's filter and what rendering keeps in hand (about
-  // 1 ms at 48 kHz; none at the tick rate).
+  // 0.6 ms at 48 kHz; none at the tick rate).
   int64_t delayUs() const;
 
  private:

@@ -134,15 +134,15 @@ TEST(SoundGenerator, ToneSoundsAtTheTimersFrequencyWithoutStrongAliases) {
   }
 }
 
-// A key's answer is heard at once: a tone is heard about a millisecond after
+// A key's answer is heard at once: a tone is heard under a millisecond after
 // its time (the resampler's filter and the few samples rendering keeps in
-// hand), at the usual device rates, and no earlier than the generator says.
-TEST(SoundGenerator, ToneIsHeardAboutAMillisecondAfterItsTime) {
+// hand), at the usual device rates, when the generator says.
+TEST(SoundGenerator, ToneIsHeardUnderAMillisecondAfterItsTime) {
   for (int outRate : {22050, 44100, 48000, 96000}) {
     SCOPED_TRACE(outRate);
     SoundGenerator gen(outRate);
-    EXPECT_GT(gen.delayUs(), 500);
-    EXPECT_LT(gen.delayUs(), 1200);
+    EXPECT_GT(gen.delayUs(), 0);
+    EXPECT_LT(gen.delayUs(), 1000);
     std::vector<int16_t> out;
     gen.tone(100000, 1000);
     gen.render(200000, out);

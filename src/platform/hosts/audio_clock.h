@@ -47,6 +47,21 @@ inline int64_t audioStallSkipUs(int64_t offsetUs, bool anchored, int64_t nowUs, 
   return aheadUs < kAudioLongestSkipUs ? aheadUs : kAudioLongestSkipUs;
 }
 
+// The offset for a sound asked for at host time nowUs, when the callbacks
+// have rendered up to generator time renderedUs. After a pause (`fresh`: the
+// device rested, or the speaker has been silent a while) nothing sounds that
+// the new sound must keep time against, so it starts where the rendering
+// stands: with the first sample of the next buffer the device asks for, not a
+// buffer and the margin later. Otherwise the offset stays, unless the request
+// would fall before what is rendered (a callback came early; the first
+// callbacks after a pause): then the offset moves on to the end of it, so that
+// the request and those that follow keep their spacing (a tone its length, a
+// clip after a clip its place) instead of being squeezed together.
+inline int64_t audioRequestOffset(int64_t offsetUs, bool fresh, int64_t nowUs, int64_t renderedUs) {
+  const int64_t atRendered = renderedUs - nowUs;
+  return fresh || offsetUs < atRendered ? atRendered : offsetUs;
+}
+
 // The offset (generator clock minus host clock) after a callback at host time
 // nowUs that renders up to generator time endUs. `anchored`: an earlier
 // callback has lined the clocks up. Lined up means endUs is the host's

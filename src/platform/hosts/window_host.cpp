@@ -52,7 +52,7 @@ constexpr int kPictureW = 640, kPictureH = 480;
 
 // Audio: 256 frames is 5.3 ms at 48 kHz. The first sound after a pause (a
 // key's answer) starts with the next buffer the device asks for: heard after
-// up to one buffer (2.7 ms on average), the generator's 1 ms and what the
+// up to one buffer (2.7 ms on average), the generator's 0.6 ms and what the
 // sound server adds (about 2 ms through PulseAudio). A sound that follows
 // another keeps its time against it instead: heard a buffer, the margin of
 // audio_clock.h and those same 3 ms after it was asked for.
@@ -484,31 +484,23 @@ class WindowHost final : public Host {
   int64_t renderedUs() const { return (audioSamples_ * 1000000 + audioRateHz_ - 1) / audioRateHz_; }
 
   // Host thread, audioMutex_ held: the generator's time for a request made at
-  // host time nowUs. A request that falls before what is rendered already (a
-  // callback came early; the first callbacks after a pause) moves the clock
-  // on to the end of it, so that the request and those that follow keep their
-  // spacing: a tone keeps its length, a clip after a clip never cuts it short.
+  // host time nowUs, never before what is rendered already (audioRequestOffset).
   int64_t generatorUs(int64_t nowUs) {
-    const int64_t lateUs = renderedUs() - (nowUs + audioOffsetUs_);
-    if (lateUs > 0) audioOffsetUs_ += lateUs;
+    audioOffsetUs_ = audioRequestOffset(audioOffsetUs_, false, nowUs, renderedUs());
     return nowUs + audioOffsetUs_;
   }
 
   // Host thread, audioMutex_ held: a sound is about to be asked for at host
   // time nowUs. Returns true when the device rests and must be started (after
   // the lock is let go). After a pause (the device resting, or the speaker
-  // silent for kAudioFreshAfterUs) nothing sounds that the new sound must keep
-  // time against, so the generator's clock goes on from the end of what it
-  // last rendered: the sound starts with the first sample of the next buffer
-  // the device asks for, not a buffer and the margin later. The callbacks
-  // then bring the clocks back in line a sixteenth at a time.
+  // silent for kAudioFreshAfterUs) the sound starts with the next buffer the
+  // device asks for (audioRequestOffset); the callbacks then bring the clocks
+  // back in line a sixteenth at a time.
   bool wakeAudio(int64_t nowUs) {
     const bool fresh = generator_->silent() && audioQuietUs_ >= kAudioFreshAfterUs;
     const bool start = audioIdle_.wake();
-    if (start || fresh) {
-      audioOffsetUs_ = renderedUs() - nowUs;
-      audioQuietUs_ = 0;
-    }
+    if (start || fresh) audioQuietUs_ = 0;
+    audioOffsetUs_ = audioRequestOffset(audioOffsetUs_, start || fresh, nowUs, renderedUs());
     return start;
   }
 
