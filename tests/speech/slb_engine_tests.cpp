@@ -174,13 +174,16 @@ int nextFreeDescriptor() {
 
 TEST_F(Engine, TooManyOpenFiles) {
   dir.write("banger.slb", validLibrary());
+  // With no descriptor left, the child calls no member of the fixture and
+  // runs no exit handlers: the undefined-behaviour sanitizer's type checks
+  // need a descriptor of their own and would report a false fault.
   EXPECT_EXIT(
       {
         rlimit limit;
         limit.rlim_cur = limit.rlim_max = rlim_t(nextFreeDescriptor());
         setrlimit(RLIMIT_NOFILE, &limit);
-        std::fprintf(stderr, "result %d", open("banger.slb"));
-        std::exit(0);
+        std::fprintf(stderr, "result %d", owl::slbOpenLibrary("banger.slb"));
+        std::_Exit(0);
       },
       ::testing::ExitedWithCode(0), "result 260");
 }
