@@ -57,24 +57,35 @@ TEST(AudioStall, AClipAskedForBeforeAStallEndsOnTime) {
   auto host = platform::makeWindowHost(options, &error);
   ASSERT_TRUE(host) << error;
   platform::setHost(host.get());
-  std::vector<uint8_t> clip(3108);  // 1.5 s of a 259 Hz buzz
-  for (size_t i = 0; i < clip.size(); ++i) clip[i] = (i / 4) % 2 ? 0xFF : 0x00;
-  std::thread stall([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    for (SDL_AudioDeviceID id = 1; id < 16; ++id) SDL_LockAudioDevice(id);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    for (SDL_AudioDeviceID id = 1; id < 16; ++id) SDL_UnlockAudioDevice(id);
-  });
-  host->playLevels(clip.data(), clip.size());  // the first sound opens the device
-  stall.join();
+  // A moment of silence opens the device; its id is found on this thread,
+  // since SDL keeps the error of a wrong id in a text of the asking thread,
+  // which a short-lived thread would leave behind unfreed.
+  std::vector<uint8_t> silence(100, 0x00);
+  host->playLevels(silence.data(), silence.size());
   const char *driver = SDL_GetCurrentAudioDriver();
   const bool disk = driver && SDL_strcmp(driver, "disk") == 0;
-  host->waitUntil(host->nowUs() + 800'000, false);
+  SDL_AudioDeviceID device = 0;
+  for (SDL_AudioDeviceID id = 2; id < 16 && !device; ++id)
+    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) device = id;
+  if (disk && device) {
+    std::vector<uint8_t> clip(3108);  // 1.5 s of a 259 Hz buzz
+    for (size_t i = 0; i < clip.size(); ++i) clip[i] = (i / 4) % 2 ? 0xFF : 0x00;
+    std::thread stall([device] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      SDL_LockAudioDevice(device);
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      SDL_UnlockAudioDevice(device);
+    });
+    host->playLevels(clip.data(), clip.size());
+    stall.join();
+    host->waitUntil(host->nowUs() + 800'000, false);
+  }
   host->finish(0);
   platform::setHost(nullptr);
   unsetenv("SDL_AUDIODRIVER");
   unsetenv("SDL_DISKAUDIOFILE");
   if (!disk) GTEST_SKIP() << "SDL built without its disk audio driver";
+  ASSERT_NE(device, 0u) << "the audio device was not found";
 
   const std::vector<int16_t> pcm = readPcm(path);
   size_t first = pcm.size(), last = 0;
