@@ -11,7 +11,9 @@ namespace platform {
 
 // The audio callback renders up to this long before the host's present time,
 // so a callback that comes a little early never renders past a tone that is
-// about to be requested (which would then start late and end on time, short).
+// about to be requested (which would then be heard late, see
+// audioRequestOffset). A sound that follows another is heard this margin and
+// a buffer after it is asked for; the first after a pause does not wait.
 constexpr int64_t kAudioMarginUs = 3000;
 // The device's clock and the host's drift apart, and callbacks come early or
 // late by a few milliseconds. Each callback moves the host-to-generator offset
