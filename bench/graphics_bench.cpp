@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast the graphics primitives draw on this machine, with the drawing
 // pace off so that only the pixel work is measured.
 #include <benchmark/benchmark.h>

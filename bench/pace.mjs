@@ -1,4 +1,5 @@
 #!/usr/bin/env node
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's pace on a real host against the headless run: both logs of
 // the same round (the same --seed, the same keys) are cut into stretches at
 // each key the program read, and each stretch is timed from that key to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the speaker model: one second of a clip's 1-bit stream rendered to
 // 48 kHz PCM in one piece (the audio dump), and the same second in the audio
 // device's 256-frame pieces (the window host's callback).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* The bare responder for bench/window-probe's key-to-sound rig: a window
  * that plays a short click on every key press, through SDL audio with the
  * same device settings as Happy Owl's window host (48 kHz mono, 256-frame

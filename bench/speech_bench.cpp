@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of speech: expanding a typical packed clip, packing one (the tools),
 // loading a clip through the engine from a library file (directory search,
 // reads, expansion), and a whole say through the headless host.

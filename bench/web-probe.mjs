@@ -1,4 +1,5 @@
 #!/usr/bin/env node
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the browser build in the system's Chromium: the bytes a visit
 // transfers (as served, and gzip-compressed as most web hosts send them),
 // the time from the page's start to its start screen, from the start key to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Measures one start of a windowed program under an X server (Xvfb):
  * the time from start to its first mapped window and to the first picture on
  * the screen that is not one flat colour, its CPU use over a spell of idling, its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's sharp scaling of one whole picture, as every present of a
 // changed screen does it: the EGA screen at the sizes of common windows.
 #include <benchmark/benchmark.h>

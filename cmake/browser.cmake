@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The browser build: happyowl as a static web site in ${CMAKE_BINARY_DIR}/site
 # (index.html, happyowl.js, happyowl.wasm, happyowl.data with the data files,
 # the audio worklet, and the web app's manifest, icons and service worker),

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's layers are one-way: each folder may include only the folders
 # listed for it (and itself). The configure fails on an include that reaches
 # up a layer or sideways between activities, and on any program source that

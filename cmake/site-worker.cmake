@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the browser site's service worker, sw.js, from its template: the
 # list of the site's files (every file in the site folder but the worker)
 # and a version that is a hash of their names and contents, so that any

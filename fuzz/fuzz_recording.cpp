@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // slbtool pack's path for a parent's recording, as far as it is ours: the
 // file is decoded by libsndfile, mixed to mono and resampled, then trimmed,
 // normalised and encoded to 1-bit samples. A clip too long for the library

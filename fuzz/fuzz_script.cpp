@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless host's input script, as read from an --input file (one event a
 // line) and from --keys (events separated by ';').
 #include <cstdint>

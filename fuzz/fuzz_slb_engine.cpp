@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound library as the program reads it: the engine opens the file from
 // the data folder, looks clips up through its 4,000-byte directory window,
 // loads each record into the 65,534-byte packed buffer and expands it into

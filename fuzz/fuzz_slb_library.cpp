@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound library as the tools read it: slbtool pack's base library, list
 // and check. Every entry is loaded and expanded; a fault is noted, never read
 // past. The reading without samples (list, check), which expands a record

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stroked-font reader: Hershey ".jhf" text, each glyph then turned into
 // pixels at the smallest size (the pen's cost grows with the size, not the
 // reading).

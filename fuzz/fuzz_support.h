@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz targets share: a scratch folder for the inputs that must be
 // files, removed when the fuzzer ends.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word list as the word games load it: words1.lib from the data folder,
 // read 512 bytes at a time into 22 slots of 19 characters.
 #include <cstdint>

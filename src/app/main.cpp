@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // happyowl: picks the host from the command line and runs the program on it.
 #include <cstdio>
 #include <filesystem>

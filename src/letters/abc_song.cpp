@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu item B: the alphabet on balloons while the recorded song plays.
 #include <algorithm>
 

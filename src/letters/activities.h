@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letter activities, menu items A to E. Each is entered from the main
 // menu and returns to it.
 #pragma once

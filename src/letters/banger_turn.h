@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard banger's turn state, shared by its routines (and its tests).
 #pragma once
 

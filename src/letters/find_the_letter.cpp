@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu item E: a random letter is shown and spoken and the child finds it on
 // the keyboard; found letters line up at the top, missed ones at the bottom.
 #include <string>

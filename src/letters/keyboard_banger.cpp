@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu item A: whatever key the child bangs, a kaleidoscope answers, then a
 // word is shown and spoken and a closing figure paints the next background.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu item D: every letter the child presses is shown big and spoken; the
 // key that ends one letter's fly-out becomes the next letter.
 #include "letters/activities.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu item C: A to Z one after the other, each zoomed in, spoken twice,
 // zoomed out and scattered in a kaleidoscope.
 #include "letters/activities.h"

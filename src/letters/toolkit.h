@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The activity toolkit shared by the letter and word activities.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our BGI-compatible graphics library: the drawing operations the program
 // uses, on an 8-bit indexed framebuffer (see framebuffer.h).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS-style file access for the program's data files (sound libraries, the
 // word library). Bare file names are looked up in the data folder, matching
 // names without regard to letter case, as DOS does. Failures carry DOS error

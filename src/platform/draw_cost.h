@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each graphics primitive costs on the drawing pace (pace.h). The
 // graphics library reports what a call did; pace.cpp turns it into time.
 #pragma once

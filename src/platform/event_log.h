@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run's event log as JSON lines, one event a line with the host clock's
 // time in milliseconds: {"t":12.5,"ev":"tone","hz":440}. Written as the run
 // goes under a temporary name, and given its own name only when the run ends

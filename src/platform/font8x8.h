@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The default 8x8 bitmap font: the PC character set as our own drawing.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen as the graphics library stores it: one byte per pixel holding
 // the colour index, at the display's own size, with the palette kept apart.
 // Hosts read it to present, capture and dump frames.

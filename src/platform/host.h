@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one boundary between the program and the machine it runs on. The
 // program calls the platform operations (bgi.h, keyboard.h, timing.h,
 // speaker.h, dosfile.h); they reach the machine only through the current Host.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image files the headless host writes and tests read back: 8-bit RGB PNG
 // (the screen as the display shows it) and binary 8-bit PGM (the stored
 // pixel values as grey levels).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard with DOS semantics: a 15-key type-ahead buffer filled by the host,
 // blocking reads without echo, a test for a waiting key. A key without a
 // character (arrows, function keys, Home ...) reads as 0 and then its scan code.

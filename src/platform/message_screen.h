@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A screen of plain text for messages a parent must read as the program
 // ends (a full-screen window shows nothing written to the output streams).
 #pragma once

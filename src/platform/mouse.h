@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse as a DOS mouse driver offers it: reset and detect, a pointer that
 // the driver draws and that shows and hides with nesting, the position and
 // buttons, ranges that keep the pointer inside a rectangle, and an event

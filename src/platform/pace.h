@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing pace. Each graphics primitive costs a little time, as drawing did
 // on a PC of the period, so loops that draw without waiting (bursts,
 // kaleidoscopes, sunbursts) move at a pace a child can follow. The cost is

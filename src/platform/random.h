@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's random generator: 0..32767 on every platform, our own
 // generator so that a seed gives the same run everywhere.
 #pragma once

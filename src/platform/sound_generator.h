@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker as pure code: speaker states in (tones, silence, 1-bit sample
 // streams, each from a time on), 16-bit mono PCM out. The speaker level is
 // worked out once per speech tick (1,193,182 / 72 Hz), run through the

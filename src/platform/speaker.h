@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speaker tones, as the PC's timer channel 2 gives them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker as our listeners hear it: a fixed filter run at the 1-bit
 // sample rate (1,193,182 / 72 Hz). A 2nd-order Butterworth low-pass at
 // 3.5 kHz models the cone and the cabinet, a 1st-order high-pass at 120 Hz

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stroked fonts: Hershey glyph data (the ".jhf" text form) read by our
 // own reader, and each glyph turned into pixels with a round pen.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clock and waits, through the host's one waiting primitive.
 #pragma once
 

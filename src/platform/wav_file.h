@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 16-bit mono PCM WAV files: the audio dump of a headless run and the tools' output.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Output files written whole or not at all: the bytes go to a temporary name
 // beside the file, which takes the file's name only once it is completely
 // written and closed. On a full disk or any other failure the temporary is

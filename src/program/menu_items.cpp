@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/menu_items.h"
 
 #include "draw/easy_draw.h"

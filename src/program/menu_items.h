@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu's items: which activity each menu letter runs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shut-down of a run. The program and every in-process test
 // fixture set the shared state up through these, so they cannot drift apart.
 #pragma once

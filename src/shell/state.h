@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared state of the program: single instances that live for the whole run.
 #pragma once
 

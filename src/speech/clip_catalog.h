@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clips the program says, per sound library, under the names the
 // libraries store them by (upper case). Each library must hold every clip
 // said while it is open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check of the program's sound libraries: every clip the program says
 // (the clip catalog) is found by the engine as the program finds it, and is
 // sound all the way through and long enough to be speech. One check for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speech engine: holds at most one sound library open, finds a clip by
 // name, reads its packed data and expands it, and plays the samples. Its
 // arguments and results pass through the one speech request block; no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound library file: layout constants, clip name matching, and the
 // packing methods (expansion for the engine, packing for the writer).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a sound library entry by entry, for the tools (listing, checking,
 // packing over a base) and the program's start-up check. The program plays
 // through the engine.

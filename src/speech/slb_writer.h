@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing sound libraries (for the tools; the program only reads them).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's speech calls. Every screen speaks only through these; a
 // failure never returns (speechFatal ends the run with status 1 and the
 // message "\n\nError %d \n", followed by a line that names the library and

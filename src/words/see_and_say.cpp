@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu item F: each word grows across the screen, is spoken, spelled letter
 // by letter, spoken again, shrinks away and ends in a kaleidoscope of copies.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu item G: a dash per letter, the word asked by voice, and the child types
 // it letter by letter; after five misses on one letter the game shows it.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spoken word table: the clip of alphabet.slb that says each entry of the
 // word list. The written word and its clip are paired by position only.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word list: the written words of the word activities, read from the
 // text file words1.lib in the data folder, and the entry in use.
 #pragma once

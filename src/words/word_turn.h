@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the two word activities do alike in a turn.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scripted round of each menu activity, played by keys (and the pointer
 // for Easy Draw) in the browser and judged against the headless host at the
 // same key prompts: the same pixels, and the same events logged (the clips

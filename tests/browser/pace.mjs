@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's pace in the tab: the stretches between keys take as long as
 // on the headless host's virtual clock (the same seed, the same keys), within
 // 3 %, however the browser holds its timers (bench/pace.mjs times them).

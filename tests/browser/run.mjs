@@ -1,4 +1,5 @@
 #!/usr/bin/env node
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays the browser build of Happy Owl in the system's Chromium (driven by
 // playwright-core, which downloads no browser of its own), from a static
 // server on 127.0.0.1, and checks what a child and a parent would see and

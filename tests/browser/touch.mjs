@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playing by touch alone: the page's on-screen keyboard (touch-keys.js) on
 // a tablet and a phone, started by a tap, every key typed by tapping its
 // button (found by its accessible name, as a screen reader or switch access

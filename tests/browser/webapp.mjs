@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page as a web app, and its failures shown on the page: the manifest
 // and the service worker as the browser sees them, play with the network
 // off after one visit, a new build taking over whole, the loading screen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Easy Draw called in-process on a fake host whose mouse reports what the
 // scripted hosts cannot: several conditions in one report, as a real mouse
 // gives them when it moves and clicks within one interrupt.

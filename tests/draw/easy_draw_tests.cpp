@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Easy Draw (menu item H), run headless from the menu with scripted mouse
 // lines; the drawing is read from the indexed frame left at the end.
 #include <gtest/gtest.h>

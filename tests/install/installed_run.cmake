@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a staging folder as a package would (DESTDIR, prefix
 # /usr), checks that every data file is there, and plays one menu item with
 # the installed program started from another folder, which must find its

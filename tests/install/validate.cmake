@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one validator over an installed file; reports SKIPPED (which the test
 # takes as a skip) when the validator is not installed.
 #   cmake -DTOOL=name -DARGS=arg,arg -P validate.cmake

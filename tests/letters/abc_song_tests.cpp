@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ABC song (menu item B), run headless from the menu.
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The activities called directly, in-process: the voice switched off, and a
 // rare random value forced through the generator's seed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the black-box runs of the letter activities: the real program,
 // headless, with scripted keys; the answers are read from its event log.
 #pragma once

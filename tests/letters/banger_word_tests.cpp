@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard banger's word of the turn: the black bar, the word and the
 // clips by figure and turn number.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The big-letter steps, letter speech and the activity frame, in-process.
 #include <gtest/gtest.h>
 

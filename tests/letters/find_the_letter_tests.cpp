@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find the letter game (menu item E), run headless from the menu. The
 // targets are random; a first run on the same seed answers every turn wrong
 // to learn them (each answer, right or wrong, draws one random number, so the

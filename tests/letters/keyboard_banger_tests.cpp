@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard banger (menu item A), run headless from the menu.
 #include <gtest/gtest.h>
 

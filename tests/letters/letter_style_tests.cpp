@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letter styles: the letter font follows the style chosen on the
 // parents' screen, rows laid out for the 8x8 font stay in their cells, and
 // the activities draw their letters in the style (headless runs).

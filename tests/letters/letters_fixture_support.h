@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixture of the letter routines in-process: the program's start-up on
 // a 640x350 EGA screen with the tests' fake host, and the quiet stand-in
 // sound libraries as the data folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Press the letter game (menu item D), run headless from the menu.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Say the alphabet (menu item C), run headless from the menu.
 #include <gtest/gtest.h>
 

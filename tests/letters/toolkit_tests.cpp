@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The activity toolkit in-process: random reduction, the mirror pattern's
 // movement and loops, the big-letter steps and the activity frame.
 #include <gtest/gtest.h>

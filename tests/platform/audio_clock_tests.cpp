@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window host's rules for placing sound on the audio device's clock,
 // driven as its audio callback and its speaker calls drive them: a device
 // that asks for 256 frames at 48 kHz every 5.33 ms, the sound generator

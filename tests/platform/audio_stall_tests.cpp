@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window host's sound after a stall of its audio device (the program
 // stopped and continued, a device that took nothing for a while): what was
 // asked for before the stall is passed over for the stall's length, so the

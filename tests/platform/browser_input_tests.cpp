@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser host's input as plain code: DOM keyboard events to the keys a
 // PC's BIOS buffers (the same keys the window host gives), and DOM pointer
 // events (mouse and touch) to the mouse driver's reports.

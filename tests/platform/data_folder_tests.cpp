@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test that picks the data folder: a folder counts only when it holds the
 // named file as a regular file, matched without regard to case.
 #include <gtest/gtest.h>

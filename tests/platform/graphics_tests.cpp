@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graphics library through its public calls, on the indexed framebuffer,
 // with a fake host whose clock moves only when waited on.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a small fake program (a lambda calling the platform operations) on the
 // headless host in-process, and reads back its event log.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records what the mouse driver hands its installed handler, for the tests
 // of the driver and of the hosts that feed it.
 #pragma once

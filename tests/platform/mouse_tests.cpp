@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse driver: detection, pointer nesting, ranges, reports and their
 // bits, and the headless script's mouse lines.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless outputs on a full disk: each writer fails, leaves no
 // half-written file under the name asked for, and a file already there keeps
 // what it held; the headless host's run then ends with status 2.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker as pure code: speaker states in, 16-bit PCM out, checked against
 // the physics of a square wave and of the speaker filter rather than against
 // earlier output. Also the WAV writer that dumps it.

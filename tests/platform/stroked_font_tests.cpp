@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Hershey reader and the pen that turns strokes into pixels.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own clock on a host whose clock is real: waits that
 // oversleep, and time spent working between waits, are taken out of the next
 // paced step instead of being added to the program's pace.

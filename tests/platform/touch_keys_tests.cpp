@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The on-screen keyboard's layout and hit-testing, shared by the window host
 // and the browser page.
 #include <gtest/gtest.h>

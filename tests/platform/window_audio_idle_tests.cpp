@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When the window's audio device rests and wakes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window host's mouse: SDL mouse and touch events mapped through the
 // letterboxed picture to the mouse driver's reports, the touch gestures, and
 // the pointer drawn over the shown picture but never into the framebuffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's sharp scaling as a pure function: taps of one axis and whole
 // pictures, at window sizes that are and are not whole multiples.
 #include <gtest/gtest.h>

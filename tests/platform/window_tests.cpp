@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window host: key translation to PC keys, the letterboxed picture, and
 // the host itself on SDL's offscreen video and dummy audio drivers (events
 // pushed into SDL's queue stand for the user).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parents' screen (menu item I) run headless: its text, the voice switch
 // and what the switch does to every later clip and tone, the letter style
 // step, and the closer layout of a 200-line screen.

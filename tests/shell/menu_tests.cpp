@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a child and a parent meet it: start-up, the menu in each
 // display's layout, menu keys, the exit question and the ways out.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reward screen and the exit question, called in-process on an EGA
 // screen with keys typed at set times on a virtual clock.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing helpers, on a real framebuffer in-process.
 #include <gtest/gtest.h>
 

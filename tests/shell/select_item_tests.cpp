@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // selectItem called in-process after a menu drawing: the pressed label, and
 // the library and clip it uses with the voice on and off.
 #include <gtest/gtest.h>

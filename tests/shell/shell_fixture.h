@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // In-process fixture for the shell's screens: the program's start-up on an
 // EGA screen with the tests' fake host, drawing unpaced.
 #pragma once

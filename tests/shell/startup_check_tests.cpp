@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound libraries checked at start-up: a missing, cut-short or damaged
 // library ends the run before the menu with the message of the failed open
 // or clip and status 1, whichever game would have needed it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speech engine through its request block: every result code, with
 // small libraries written into a scratch data folder.
 #include <fcntl.h>

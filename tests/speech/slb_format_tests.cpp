@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound library format: name matching, expansion of the three packing
 // methods (with malformed data), the packer and the library writer.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // slbtool, run as a program: the shipped libraries pass its check, and its
 // four commands on small libraries made here.
 #include <fcntl.h>

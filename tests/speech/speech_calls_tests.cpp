@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speech calls: what they play and log, and the fatal end of a failure.
 #include <gtest/gtest.h>
 #include <unistd.h>

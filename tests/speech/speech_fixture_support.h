@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the speech tests: a scratch folder that is the data folder and
 // a byte-level sound library builder (for damaged libraries too).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speech through the headless host: the clip's duration on the virtual
 // clock, keys typed during a clip, the order in which a byte's bits sound,
 // and the event log.

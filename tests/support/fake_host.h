@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one in-process host of the tests: a virtual clock, keys typed at given
 // times into the real type-ahead buffer, clips that take their playing time,
 // and a record of what happened (logged events, the deadlines waited for and,

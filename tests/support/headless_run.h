@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real program headless, as a child process, and reads back what it
 // left: exit status, standard output, the event log and the indexed frame.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One event of the program's event log, as the headless host writes it to
 // --log (a JSON line) and as the tests' fake host records it in memory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-process fixture of the screens and activities: the tests' fake host
 // on a chosen display, the shared state set up by the program's own start-up,
 // the quiet stand-in sound libraries as the data folder and the random

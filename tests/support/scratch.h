@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folders for test files under the temporary directory. Every one is removed
 // with its contents, so a test run leaves the temporary directory as it
 // found it.

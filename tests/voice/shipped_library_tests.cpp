@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound libraries under data/ hold every clip the program says, in a form
 // the program can read, and each clip starts speaking at once and ends with
 // its speech.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clips built bit by bit for the tests of how clips start and end.
 #pragma once
 

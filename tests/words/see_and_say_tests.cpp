@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // See & say the word (menu item F), run headless from the menu.
 #include <gtest/gtest.h>
 

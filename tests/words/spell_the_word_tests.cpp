@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spell the word game (menu item G), run headless from the menu.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word activities with the voice off, in-process: silent, with every wait kept.
 #include <gtest/gtest.h>
 

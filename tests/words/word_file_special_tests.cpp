@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // words1.lib that is no regular file: a pipe, or a link to a device that
 // never ends. Either is taken as a missing file, at once.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word list: reading words1.lib, where it is found, what a failed open
 // leaves, and the spoken word table that pairs with it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the word activities' tests: a data folder with the quiet
 // stand-in sound libraries and a word library of the test's choosing, and the
 // program run headless on it.

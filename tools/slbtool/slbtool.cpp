@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // slbtool: looks into, checks and makes the sound libraries that Happy Owl
 // speaks from. For parents who want to hear or replace a clip, and for the
 // maintainers who build the shipped libraries.

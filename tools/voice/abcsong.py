@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The alphabet song for abcsong.slb: the letters sung to the traditional tune
 of "Twinkle Twinkle Little Star", built note by note from espeak-ng.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Where in the spectrum a clip's intelligibility is lost: how closely the
 clip follows its source's waveform band by band (coherence), and the clips
 with one band of the source put in (the band swap), for the recogniser.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why clips ended with a burst: the encoder's envelope stage counts a frame
 // only where the source is within 40 dB of its loudest, and the source's last
 // such frame usually still holds the decaying voicing of the last vowel (100

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a clip ends as the speaker plays it. A clip must end with its speech,
 // not with a burst after it, heard as a click: a short sound that silence
 // parts from the speech, or a sound far louder than its nearly silent source.

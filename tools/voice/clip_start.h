@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a clip starts as the speaker plays it. A clip must start speaking at
 // once: not after a stretch of the silent pattern while its source already
 // sounds (a muted onset), and not with a sound that silence then follows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speech stays intelligible as long as the slow envelopes of its bands do
 // (the premise of vocoders and of the short-time objective intelligibility
 // measure). The trellis matches the waveform, which costs bits on details the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Second stage of the 1-bit encoder: single-bit changes that bring the
 // short-time band envelopes of the speaker's output closer to the source's.
 #pragma once

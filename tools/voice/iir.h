@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small IIR helpers for the voice tools: biquad sections, Butterworth design
 // by the bilinear transform, and the fixed weighting filters of the encoder.
 #pragma once

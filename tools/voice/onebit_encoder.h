@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns speech audio into 1-bit speaker samples that sound as close to it as
 // the speaker allows (heard through platform::SpeakerFilter).
 #pragma once

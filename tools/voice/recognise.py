@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A second opinion on what a clip says: Debian's offline recogniser
 (pocketsphinx with its US English model, packages python3-pocketsphinx and
 pocketsphinx-en-us) choosing among a closed set of spoken items.

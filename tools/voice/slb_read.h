@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading sound libraries back in the tools: the voice builder's decode mode,
 // the intelligibility measurement and the checks of the shipped libraries.
 #pragma once

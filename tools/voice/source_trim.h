@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preparing a recording for encoding: a clip must start speaking at once.
 #pragma once
 

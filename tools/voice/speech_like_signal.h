@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speech-like audio for the encoder's tests and benchmark: a voiced buzz
 // through a moving formant, in syllables of 250 ms with pauses, and some
 // breath noise, at the speech tick rate.

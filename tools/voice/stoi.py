@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Short-time objective intelligibility (STOI) of Taal, Hendriks, Heusdens and
 Jensen, "An algorithm for intelligibility prediction of time-frequency weighted
 noisy speech" (IEEE TASLP 19(7), 2011), and its extension (ESTOI) of Jensen and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Encoding speed: the shipped voice (about 110 s of speech and song) and a
 // parent's recordings must encode in well under a minute on one core, i.e.
 // each second of speech well under 0.2 s.

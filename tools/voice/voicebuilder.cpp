@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice builder: encodes prepared speech recordings into the shipped sound
 // libraries, and decodes libraries back to audio for listening and measuring.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window host's two clocks of sound: the host clock, on which the program
 // asks for tones and clips, and the audio device's, counted in the samples it
 // has taken. The generator runs on the host clock plus an offset that each

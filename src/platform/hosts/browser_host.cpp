@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser host: the program in a web page, built with Emscripten. The
 // screen goes to the page's canvas, keys come from the whole page, the mouse
 // from pointer events on the canvas (mouse, pen and touch), and the speaker

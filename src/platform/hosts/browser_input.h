@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser host's input, as plain code that the native tests can drive:
 // DOM keyboard events turned into keys as the PC's BIOS buffers them (the
 // same keys the window host gives), and DOM pointer events (mouse, pen and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless host: a virtual clock, scripted keys, frame capture, an event
 // log and an audio dump. Nothing here waits in real time, so a session of
 // minutes runs in milliseconds and gives the same outputs every time.

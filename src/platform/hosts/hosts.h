@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hosts. Only the window host sees SDL; the browser host exists only in
 // the Emscripten build.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/hosts/pointer_gestures.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse and touch turned into the mouse driver's news, the same for every
 // host with a pointer (the window host and the browser host), from
 // positions the host has already turned into framebuffer pixels.

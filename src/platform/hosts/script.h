@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless host's input script: key events and waits, parsed from an
 // --input file (one event a line) or from --keys (events separated by ';').
 //

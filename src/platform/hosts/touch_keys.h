@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The on-screen keyboard for playing by touch alone, the same for the window
 // host and the browser page: where the picture and each key go in a view of
 // a given size, and what a touch at a point of the view lands on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When the window host's audio device may rest. SDL keeps calling for sound
 // a few hundred times a second even while the speaker is silent; once the
 // output has been exactly silent for a moment the device is paused, and the

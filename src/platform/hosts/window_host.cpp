@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window host: the screen in an SDL window (full screen unless --window),
 // keys from the SDL keyboard, the speaker through SDL audio. Everything the
 // program waits for goes through waitUntil, which pumps events, presents the

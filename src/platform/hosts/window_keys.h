@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SDL keyboard events turned into keys as a PC's BIOS buffers them: printable
 // characters with the US scan code of their key, Esc, Enter, Backspace and Tab
 // as their control codes, Ctrl+letter as 1..26, and the keys without a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window host's mouse: SDL's mouse and touch events turned into
 // framebuffer coordinates through the letterboxed picture and on to the
 // shared gestures (pointer_gestures.h), and the pointer drawn over the shown

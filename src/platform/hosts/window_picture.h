@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the picture goes in the window: the framebuffer fills a 4:3 picture
 // whatever its own size, as on the period's monitors, and the picture is the
 // largest 4:3 rectangle that fits the window, centred, with black bars around.

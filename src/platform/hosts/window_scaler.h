@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sharp scaling of the picture for the window: each axis is first enlarged by
 // the largest whole number of times that fits (nearest neighbour), and the
 // rest of the way smoothly (linear interpolation). Every source pixel then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker's sound in the browser: plays, in order, the blocks of samples
 // that the program's browser host sends (at the speaker's own tick rate; the
 // browser resamples for the device), and silence whenever it has none.

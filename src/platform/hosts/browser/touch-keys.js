@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's on-screen keyboard, for playing by touch alone: the letters A to
 // Z and Esc as real buttons outside the picture. Where the picture and each
 // key go comes from the program's module (touch_keys.h, the same layout the
