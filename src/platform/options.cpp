@@ -22,7 +22,7 @@ const char kUsage[] =
     "  --window          a window instead of full screen (window host only)\n"
     "  --display NAME    the display detection finds (default: vga, run as ega)\n"
     "  --seed N          seed the random generator with N instead of the clock\n"
-    "  --speed X         drawing X times as fast (0: unpaced; default 1)\n"
+    "  --speed X         drawing X times as fast, 0.001 to 1000000 (0: unpaced; default 1)\n"
     "  --data DIR        folder of the program's data files\n"
     "  --no-mouse        run as if no mouse were there (Easy Draw then ends at once)\n"
     "  --keyboard on|off the on-screen keyboard for touch screens, always or never\n"
