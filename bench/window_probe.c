@@ -166,11 +166,11 @@ static struct {
 
 static void *recordThread(void *arg) {
   const char *source = arg;
-  pa_sample_spec spec = {PA_SAMPLE_S16LE, kRecRate, 1};
+  pa_sample_spec format = {PA_SAMPLE_S16LE, kRecRate, 1};
   pa_buffer_attr attr = {(uint32_t)-1, (uint32_t)-1, (uint32_t)-1, (uint32_t)-1, kRecBlock * 2 * 2};
   int error = 0;
   pa_simple *s = pa_simple_new(NULL, "window-probe", PA_STREAM_RECORD, source, "key to sound",
-                               &spec, NULL, &attr, &error);
+                               &format, NULL, &attr, &error);
   if (!s) {
     fprintf(stderr, "window_probe: cannot record %s: %s\n", source, pa_strerror(error));
     rec.failed = 1;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -231,6 +232,32 @@ TEST_F(WordListFile, AFolderOfThatNameCannotBeReadAndGivesTheMessage) {
   owl::loadWordList();
   EXPECT_GT(messagePixels(), 100);
   EXPECT_EQ(entries(wordList()), Words(owl::kWordSlots));
+}
+
+// words1.lib that is no regular file: a pipe, or a link to a device that
+// never ends. Either is taken as a missing file, at once, and the words
+// loaded before are kept.
+TEST_F(WordListFile, APipeOrADeviceIsAMissingFile) {
+  for (auto &slot : wordList().words) std::strcpy(slot, "OLD");
+  const std::string file = data_.file();
+  for (const char *kind : {"fifo", "/dev/zero", "/dev/null"}) {
+    fs::remove(file);
+    if (std::string(kind) == "fifo")
+      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0) << std::strerror(errno);
+    else
+      fs::create_symlink(kind, file);
+    bgi::cleardevice();
+    // Before the mend a pipe blocked the open and /dev/zero was read for
+    // ever: the alarm ends such a run instead of the test's time limit.
+    alarm(20);
+    const auto start = std::chrono::steady_clock::now();
+    owl::loadWordList();
+    alarm(0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << kind;
+    EXPECT_GT(messagePixels(), 100) << kind << ": the missing-file message";
+    EXPECT_STREQ(wordList().words[0], "OLD") << kind;
+  }
+  fs::remove(file);
 }
 
 // Run as an unprivileged user (root may write anything), in a child process:
