@@ -255,6 +255,52 @@ static void typeKey(Display *d, const char *keysym) {
   XSync(d, False);
 }
 
+/* Ends the program and whatever it started. */
+static void stopProgram(pid_t pid) {
+  kill(-pid, SIGTERM);
+  for (int i = 0; i < 100 && waitpid(pid, NULL, WNOHANG) == 0; ++i) sleepMs(20);
+  kill(-pid, SIGKILL);
+  waitpid(pid, NULL, 0);
+}
+
+/* Starts the command in a process group of its own (its standard output to
+ * /dev/null when quiet), saying when in *t0, and waits up to 20 s for the
+ * first top-level window it maps (0: none). The windows there before the
+ * start are read first and are not the program's; mapped windows are
+ * reported as events, so the probe waits for them without asking the server
+ * over and over (which would load the machine while the program starts). */
+static Window startProgram(Display *d, char **command, int quiet, pid_t *pid, double *t0) {
+  const Window screen = DefaultRootWindow(d);
+  Window root, parent, *before = NULL;
+  unsigned nBefore = 0;
+  XQueryTree(d, screen, &root, &parent, &before, &nBefore);
+  XSelectInput(d, screen, SubstructureNotifyMask);
+  XSync(d, False);
+  *t0 = nowMs();
+  *pid = fork();
+  if (*pid == 0) {
+    setpgid(0, 0);
+    if (quiet) freopen("/dev/null", "w", stdout);
+    execvp(command[0], command);
+    _exit(127);
+  }
+  Window w = 0;
+  while (!w && nowMs() - *t0 < 20000) {
+    struct pollfd connection = {ConnectionNumber(d), POLLIN, 0};
+    if (!XPending(d)) poll(&connection, 1, 10);
+    int mapped = 0;
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      mapped |= e.type == MapNotify;
+    }
+    if (mapped) w = newWindow(d, before, nBefore);
+  }
+  XSelectInput(d, screen, NoEventMask);
+  if (before) XFree(before);
+  return w;
+}
+
 static int soundMain(int argc, char **argv) {
   if (argc < 9 || strcmp(argv[7], "--")) {
     fprintf(stderr,
@@ -279,38 +325,16 @@ static int soundMain(int argc, char **argv) {
     fprintf(stderr, "window_probe: nothing recorded from %s\n", source);
     return 2;
   }
-  Window root, parent, *before = NULL;
-  unsigned nBefore = 0;
-  XQueryTree(d, DefaultRootWindow(d), &root, &parent, &before, &nBefore);
   Grab g, ref;
   const Window screenWindow = DefaultRootWindow(d);
   if (!grabOpen(d, screenWindow, &g) || !grabOpen(d, screenWindow, &ref)) {
     fprintf(stderr, "window_probe: cannot capture the screen\n");
     return 2;
   }
-  XSelectInput(d, screenWindow, SubstructureNotifyMask);
-  XSync(d, False);
-  const double t0 = nowMs();
-  pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    freopen("/dev/null", "w", stdout); /* the probe's own output is the measure */
-    execvp(argv[8], argv + 8);
-    _exit(127);
-  }
-  Window w = 0;
-  while (!w && nowMs() - t0 < 20000) {
-    struct pollfd connection = {ConnectionNumber(d), POLLIN, 0};
-    if (!XPending(d)) poll(&connection, 1, 10);
-    int mapped = 0;
-    while (XPending(d)) {
-      XEvent e;
-      XNextEvent(d, &e);
-      mapped |= e.type == MapNotify;
-    }
-    if (mapped) w = newWindow(d, before, nBefore);
-  }
-  XSelectInput(d, screenWindow, NoEventMask);
+  /* The probe's own output is the measure: the program's goes to /dev/null. */
+  pid_t pid;
+  double t0;
+  const Window w = startProgram(d, argv + 8, 1, &pid, &t0);
   int status = 0;
   if (!w) {
     fprintf(stderr, "window_probe: no window\n");
@@ -351,10 +375,7 @@ static int soundMain(int argc, char **argv) {
     fflush(stdout);
   }
 done:
-  kill(-pid, SIGTERM);
-  for (int i = 0; i < 100 && waitpid(pid, NULL, WNOHANG) == 0; ++i) sleepMs(20);
-  kill(-pid, SIGKILL);
-  waitpid(pid, NULL, 0);
+  stopProgram(pid);
   return status;
 }
 
@@ -371,9 +392,6 @@ int main(int argc, char **argv) {
     return 2;
   }
   XSetErrorHandler(ignoreErrors);
-  Window root, parent, *before = NULL;
-  unsigned nBefore = 0;
-  XQueryTree(d, DefaultRootWindow(d), &root, &parent, &before, &nBefore);
 
   /* What shows on the screen, whichever of the program's windows shows it;
    * the capture buffers are made before the start, so that making them is
@@ -384,33 +402,11 @@ int main(int argc, char **argv) {
     fprintf(stderr, "window_probe: cannot capture the screen\n");
     return 2;
   }
-  /* Top-level windows mapped are reported as events, so the probe waits for
-   * the program's window without asking the server over and over (which
-   * would load the machine while the program starts). */
-  XSelectInput(d, screenWindow, SubstructureNotifyMask);
-  XSync(d, False);
-  const double t0 = nowMs();
-  pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    execvp(argv[5], argv + 5);
-    _exit(127);
-  }
+  pid_t pid;
+  double t0;
+  const Window w = startProgram(d, argv + 5, 0, &pid, &t0);
   double windowMs = -1, pictureMs = -1, keyMs = -1, cpuPct = -1;
   long rss = -1, pss = -1;
-  Window w = 0;
-  while (!w && nowMs() - t0 < 20000) {
-    struct pollfd connection = {ConnectionNumber(d), POLLIN, 0};
-    if (!XPending(d)) poll(&connection, 1, 10);
-    int mapped = 0;
-    while (XPending(d)) {
-      XEvent e;
-      XNextEvent(d, &e);
-      mapped |= e.type == MapNotify;
-    }
-    if (mapped) w = newWindow(d, before, nBefore);
-  }
-  XSelectInput(d, screenWindow, NoEventMask);
   if (!w) goto done;
   windowMs = nowMs() - t0;
   while (nowMs() - t0 < 20000) {
@@ -458,10 +454,7 @@ int main(int argc, char **argv) {
     }
   }
 done:
-  kill(-pid, SIGTERM);
-  for (int i = 0; i < 100 && waitpid(pid, NULL, WNOHANG) == 0; ++i) sleepMs(20);
-  kill(-pid, SIGKILL);
-  waitpid(pid, NULL, 0);
+  stopProgram(pid);
   printf("%.1f %.1f %.2f %ld %ld %.1f\n", windowMs, pictureMs, cpuPct, rss, pss, keyMs);
   return 0;
 }
