@@ -135,7 +135,7 @@ TEST(AbcSong, EveryLetterStandsOutFromWhatIsBehindIt) {
             const int v = run.frame.at(left + gx, top + gy);
             if (colour < 0) colour = v;
             EXPECT_EQ(v, colour) << row.text[k];
-            for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            for (const auto &[dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
               if (stroke(gx + dx, gy + dy)) continue;
               const int b = run.frame.at(left + gx + dx, top + gy + dy);
               behind.insert(b);
@@ -146,7 +146,9 @@ TEST(AbcSong, EveryLetterStandsOutFromWhatIsBehindIt) {
       }
     }
     EXPECT_EQ(letters, 26);
-    if (!twoColours) EXPECT_GE(behind.size(), 4u);
+    if (!twoColours) {
+      EXPECT_GE(behind.size(), 4u);
+    }
   }
 }
 
