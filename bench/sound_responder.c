@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The bare responder for bench/window-probe's key-to-sound rig: a window
  * that plays a short click on every key press, through SDL audio with the
- * same device settings as Happy Owl's window host (48 kHz mono, 256-frame
- * buffer), and nothing else between the key and the sound. A key seen by the
+ * same device settings as Happy Owl's window host (48 kHz mono, a 128-frame
+ * buffer, or FRAMES), and nothing else between the key and the sound. A key seen by the
  * event loop starts the click at the first sample of the next buffer SDL asks
  * for, so what the rig measures for it is half a buffer on average plus what
  * SDL, the sound server and the rig itself add.
  *
+ * usage: sound_responder [FRAMES]
  * Built by bench/window-probe: cc sound_responder.c $(pkg-config --cflags --libs sdl2)
  */
 #include <SDL.h>
+#include <stdlib.h>
 
 static SDL_atomic_t pressed;
 static int clickLeft; /* samples of the click still to play (audio thread only) */
@@ -30,8 +32,6 @@ static void SDLCALL fill(void *user, Uint8 *stream, int len) {
 }
 
 int main(int argc, char **argv) {
-  (void)argc;
-  (void)argv;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) return 1;
   SDL_Window *window = SDL_CreateWindow("bare responder", SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, 320, 240, 0);
@@ -40,7 +40,7 @@ int main(int argc, char **argv) {
   want.freq = 48000;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  want.samples = 256;
+  want.samples = (Uint16)(argc > 1 ? atoi(argv[1]) : 128);
   want.callback = fill;
   SDL_AudioDeviceID device = SDL_OpenAudioDevice(NULL, 0, &want, &have, 0);
   if (!device) return 1;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/event_log.h"
+#include "platform/hosts/audio_buffer_guard.h"
 #include "platform/hosts/audio_clock.h"
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/touch_keys.h"
@@ -51,14 +52,14 @@ constexpr int kMinTouchKey = 48;
 constexpr int64_t kKeyFlashUs = 150000;
 constexpr int kPictureW = 640, kPictureH = 480;
 
-// Audio: 256 frames is 5.3 ms at 48 kHz. The first sound after a pause (a
-// key's answer) starts with the next buffer the device asks for: heard after
-// up to one buffer (2.7 ms on average), the generator's 0.6 ms and what the
-// sound server adds (about 2 ms through PulseAudio). A sound that follows
-// another keeps its time against it instead: heard a buffer, the margin of
-// audio_clock.h and those same 3 ms after it was asked for.
+// Audio: buffers of 128 frames, 2.7 ms at 48 kHz, or larger on a machine
+// that does not keep up with them (audio_buffer_guard.h). The first sound
+// after a pause (a key's answer) starts with the next buffer the device asks
+// for: heard after up to one buffer (1.3 ms on average), the generator's
+// 0.6 ms and what the sound server adds (a few ms through PulseAudio). A sound
+// that follows another keeps its time against it instead: heard a buffer, the
+// margin of audio_clock.h and those same few ms after it was asked for.
 constexpr int kAudioRateHz = 48000;
-constexpr int kAudioFrames = 256;
 // After this long of silence (and nothing asked for meanwhile) a sound is a
 // new one: it starts with the next buffer, with nothing to keep time against.
 constexpr int64_t kAudioFreshAfterUs = 100000;
@@ -406,6 +407,7 @@ class WindowHost final : public Host {
     audioIdle_ = AudioIdle{kAudioRestAfterUs};
     audioSamples_ = 0;
     audioQuietUs_ = 0;
+    audioSounding_ = false;
     audioAnchored_ = false;
   }
 
@@ -416,7 +418,7 @@ class WindowHost final : public Host {
     want.freq = kAudioRateHz;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = kAudioFrames;
+    want.samples = Uint16(audioGuard_.frames());
     want.callback = &WindowHost::audioCallback;
     want.userdata = this;
     audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
@@ -425,6 +427,8 @@ class WindowHost final : public Host {
     // watcher (ALSA's sleeps 100 ms), which would hold the program up.
     if (!audioDevice_) return;
     audioRateHz_ = have.freq;
+    audioFrames_ = have.samples;
+    audioGuard_.restart();
     generator_ = std::make_unique<SoundGenerator>(have.freq);
     // The generator's clock starts now, so a sound asked for at once starts
     // with the first buffer; the callbacks keep the clocks in line from here.
@@ -446,6 +450,10 @@ class WindowHost final : public Host {
   void fillAudio(int16_t *out, int frames) {
     std::lock_guard<std::mutex> lock(audioMutex_);
     const int64_t now = nowUs();
+    const int64_t bufferUs = int64_t(frames) * 1000000 / audioRateHz_;
+    // A device that keeps running out in sound gets a larger buffer at its
+    // next rest.
+    audioGuard_.callback(now, renderedUs(), bufferUs, audioSounding_);
     int64_t endSamples = audioSamples_ + frames;
     int64_t endUs = (endSamples * 1000000 + audioRateHz_ - 1) / audioRateHz_;
     // After a stall the sound asked for meanwhile is passed over, not heard late.
@@ -476,9 +484,9 @@ class WindowHost final : public Host {
     // of exact silence).
     const bool quiet =
         generator_->silent() && std::all_of(out, out + frames, [](int16_t v) { return v == 0; });
-    const int64_t bufferUs = int64_t(frames) * 1000000 / audioRateHz_;
     audioIdle_.rendered(quiet, bufferUs);
     audioQuietUs_ = quiet ? audioQuietUs_ + bufferUs : 0;
+    audioSounding_ = !quiet;
   }
 
   // The generator's time up to which the callbacks have rendered.
@@ -500,6 +508,7 @@ class WindowHost final : public Host {
   bool wakeAudio(int64_t nowUs) {
     const bool fresh = generator_->silent() && audioQuietUs_ >= kAudioFreshAfterUs;
     const bool start = audioIdle_.wake();
+    if (start) audioGuard_.restart();
     if (start || fresh) audioQuietUs_ = 0;
     audioOffsetUs_ = audioRequestOffset(audioOffsetUs_, start || fresh, nowUs, renderedUs());
     return start;
@@ -507,15 +516,23 @@ class WindowHost final : public Host {
 
   // Pauses the device once the speaker has been silent for a moment. SDL
   // takes the device's lock to pause it, which the callback holds while it
-  // runs, so audioMutex_ is let go first.
+  // runs, so audioMutex_ is let go first. A device that asked for a larger
+  // buffer is opened again with it now, while nothing sounds.
   void restAudioWhenSilent() {
     if (!generator_) return;
+    bool reopen = false;
     {
       std::lock_guard<std::mutex> lock(audioMutex_);
       if (!audioIdle_.shouldRest()) return;
       audioIdle_.rest();
+      reopen = audioGuard_.frames() != audioFrames_;
     }
     SDL_PauseAudioDevice(audioDevice_, 1);
+    if (reopen) {
+      loseAudio();
+      openAudio();
+      if (audioDevice_) audioLost_ = false;
+    }
   }
 
   // --- screen and events ---------------------------------------------------
@@ -1075,13 +1092,16 @@ class WindowHost final : public Host {
   int64_t audioTriedUs_ = 0;       // when a device was last opened or lost
   SDL_AudioDeviceID audioDevice_ = 0;
   int audioRateHz_ = kAudioRateHz;
+  int audioFrames_ = 0;  // the open device's buffer
   std::mutex audioMutex_;
   AudioIdle audioIdle_{kAudioRestAfterUs};
+  AudioBufferGuard audioGuard_;
   std::unique_ptr<SoundGenerator> generator_;
   int64_t audioOffsetUs_ = 0;  // generator clock minus host clock
   bool audioAnchored_ = false;
-  int64_t audioSamples_ = 0;  // samples handed to the device
-  int64_t audioQuietUs_ = 0;  // silence rendered since the last sound
+  int64_t audioSamples_ = 0;    // samples handed to the device
+  int64_t audioQuietUs_ = 0;    // silence rendered since the last sound
+  bool audioSounding_ = false;  // the last buffer was not silent
   std::vector<int16_t> pcm_;
   std::deque<int16_t> pending_;
 };
