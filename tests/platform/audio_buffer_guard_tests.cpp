@@ -29,6 +29,13 @@ struct Device {
     grew += g;
     return g;
   }
+  // The host opened the device again with the larger buffer, at a rest.
+  void reopen() {
+    ASSERT_TRUE(guard.wantsLarger());
+    guard.opened(guard.frames());
+    lagUs += 1000000;
+    call();  // the new device's first callback
+  }
   // The device ran dry for gapUs before this callback.
   bool callAfterGap(int64_t gapUs, bool sounding = true) {
     lagUs += gapUs;
@@ -66,6 +73,14 @@ TEST(AudioBufferGuard, RepeatedGapsInSoundDoubleTheBufferUpToTheLargest) {
   d.play(5000);
   EXPECT_TRUE(d.callAfterGap(5000)) << "the third within 30 s";
   EXPECT_EQ(d.guard.frames(), 256);
+  // Until the device is opened again, more gaps ask for nothing more.
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_FALSE(d.callAfterGap(5000));
+    d.play(1000);
+  }
+  EXPECT_EQ(d.guard.frames(), 256);
+  d.reopen();
+  EXPECT_FALSE(d.guard.wantsLarger());
   // Each gap counts once: the callbacks after it are on time again.
   d.play(60000);
   EXPECT_EQ(d.grew, 1);
@@ -75,13 +90,14 @@ TEST(AudioBufferGuard, RepeatedGapsInSoundDoubleTheBufferUpToTheLargest) {
     d.play(1000);
   }
   EXPECT_EQ(d.guard.frames(), 256);
-  // ...but not a 10 ms one.
+  // ...but not a 20 ms one, which 1024 frames (21.3 ms) would have bridged.
   for (int size : {512, 1024}) {
     for (int i = 0; i < 3; ++i) {
       d.callAfterGap(20000);
       d.play(1000);
     }
     EXPECT_EQ(d.guard.frames(), size);
+    d.reopen();
   }
   for (int i = 0; i < 6; ++i) {
     EXPECT_FALSE(d.callAfterGap(50000));
@@ -110,13 +126,38 @@ TEST(AudioBufferGuard, GapsInSilenceOrFarApartAreNotCounted) {
   EXPECT_EQ(d.guard.frames(), 256) << "now three within 30 s";
 }
 
+TEST(AudioBufferGuard, StallsNoBufferBridgesAreNotCounted) {
+  Device d;
+  // The whole machine stalled for 30 ms, more than 1024 frames and the slack:
+  // a larger buffer would not have helped, and costs every key its wait.
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_FALSE(d.callAfterGap(30000));
+    d.play(500);
+  }
+  EXPECT_EQ(d.guard.frames(), kAudioFirstFrames);
+  EXPECT_FALSE(d.guard.wantsLarger());
+}
+
+TEST(AudioBufferGuard, TakesTheBufferTheDeviceGave) {
+  Device d;
+  d.guard.opened(200);  // asked for 128
+  d.call();
+  EXPECT_EQ(d.guard.frames(), 200);
+  EXPECT_FALSE(d.guard.wantsLarger()) << "no opening again for it";
+  for (int i = 0; i < 3; ++i) {
+    d.callAfterGap(8000);
+    d.play(1000);
+  }
+  EXPECT_EQ(d.guard.frames(), 400);
+}
+
 TEST(AudioBufferGuard, ARestIsNotAGap) {
   Device d;
   for (int i = 0; i < 10; ++i) {
     d.play(500);
-    // The device rested for a second, playing silence of its own, and the
-    // next sound started it again.
-    d.lagUs += 1000000;
+    // The device rested (here only 10 ms, a jump a larger buffer would have
+    // bridged), playing silence of its own, and the next sound started it again.
+    d.lagUs += 10000;
     d.guard.restart();
     d.call();
   }
@@ -124,7 +165,7 @@ TEST(AudioBufferGuard, ARestIsNotAGap) {
   // Without the restart the same jump is a gap.
   for (int i = 0; i < 3; ++i) {
     d.play(500);
-    d.callAfterGap(1000000);
+    d.callAfterGap(10000);
   }
   EXPECT_EQ(d.grew, 1);
 }

@@ -6,8 +6,10 @@
 // machine a callback that comes too late leaves the device with nothing to
 // play, which is heard as a crackle. So the host starts small and watches the
 // callbacks; when they come late again and again it doubles the buffer (the
-// device is opened again with it at the next rest), up to a size any machine
-// keeps up with.
+// device is opened again with it at the next rest), up to 1024 frames. A
+// machine that stalls for longer than that buffer would cover (the program
+// stopped, every core busy for a tenth of a second) keeps its buffer: a larger
+// one would only make every key's answer later.
 #pragma once
 
 #include <algorithm>
@@ -33,9 +35,18 @@ class AudioBufferGuard {
  public:
   // The buffer to open the device with.
   int frames() const { return frames_; }
+  // Whether the open device should be opened again with frames().
+  bool wantsLarger() const { return frames_ != openedFrames_; }
 
-  // The device was opened or started again: the callbacks' timing counts from
-  // the next one (while the device rested it played silence of its own).
+  // The device was opened with a buffer of deviceFrames (which may differ
+  // from what was asked for): it is watched from its next callback on.
+  void opened(int deviceFrames) {
+    frames_ = openedFrames_ = deviceFrames;
+    late_.clear();
+    restart();
+  }
+  // The device was started again: the callbacks' timing counts from the next
+  // one (while the device rested it played silence of its own).
   void restart() { anchored_ = false; }
 
   // A callback at host time nowUs, before which the device had taken takenUs
@@ -50,9 +61,11 @@ class AudioBufferGuard {
   // buffer (and the slack) above the lowest seen is late, and the band is
   // taken from there on. Only a gap that cut into sound is heard: running out
   // in silence only makes what comes next start a little later, so it does
-  // not count.
+  // not count; nor does a gap that the largest buffer would not have bridged
+  // either.
   bool callback(int64_t nowUs, int64_t takenUs, int64_t bufferUs, bool sounding) {
     const int64_t lagUs = nowUs - takenUs;
+    if (wantsLarger()) return false;  // already asked for
     if (!anchored_) {
       anchored_ = true;
       floorUs_ = lagUs;
@@ -61,19 +74,22 @@ class AudioBufferGuard {
     }
     floorUs_ = std::min(lagUs, floorUs_ + (nowUs - lastUs_) / kAudioDriftDivisor);
     lastUs_ = nowUs;
-    if (lagUs - floorUs_ <= bufferUs + kAudioLateSlackUs) return false;
+    const int64_t lateUs = lagUs - floorUs_;
+    if (lateUs <= bufferUs + kAudioLateSlackUs) return false;
     floorUs_ = lagUs;
-    if (!sounding) return false;
+    const int64_t largestUs = bufferUs * kAudioLargestFrames / std::max(openedFrames_, 1);
+    if (!sounding || lateUs > largestUs + kAudioLateSlackUs) return false;
     late_.push_back(nowUs);
     while (late_.front() < nowUs - kAudioLateWindowUs) late_.pop_front();
-    if (int(late_.size()) < kAudioLateLimit || frames_ >= kAudioLargestFrames) return false;
+    if (int(late_.size()) < kAudioLateLimit || openedFrames_ >= kAudioLargestFrames) return false;
     late_.clear();
-    frames_ = std::min(frames_ * 2, kAudioLargestFrames);
+    frames_ = std::min(openedFrames_ * 2, kAudioLargestFrames);
     return true;
   }
 
  private:
   int frames_ = kAudioFirstFrames;
+  int openedFrames_ = kAudioFirstFrames;  // the open device's buffer
   bool anchored_ = false;
   int64_t floorUs_ = 0;       // the lowest host-minus-device time seen, less drift
   int64_t lastUs_ = 0;        // the last callback's host time

@@ -427,8 +427,7 @@ class WindowHost final : public Host {
     // watcher (ALSA's sleeps 100 ms), which would hold the program up.
     if (!audioDevice_) return;
     audioRateHz_ = have.freq;
-    audioFrames_ = have.samples;
-    audioGuard_.restart();
+    audioGuard_.opened(have.samples);
     generator_ = std::make_unique<SoundGenerator>(have.freq);
     // The generator's clock starts now, so a sound asked for at once starts
     // with the first buffer; the callbacks keep the clocks in line from here.
@@ -525,7 +524,7 @@ class WindowHost final : public Host {
       std::lock_guard<std::mutex> lock(audioMutex_);
       if (!audioIdle_.shouldRest()) return;
       audioIdle_.rest();
-      reopen = audioGuard_.frames() != audioFrames_;
+      reopen = audioGuard_.wantsLarger();
     }
     SDL_PauseAudioDevice(audioDevice_, 1);
     if (reopen) {
@@ -1092,7 +1091,6 @@ class WindowHost final : public Host {
   int64_t audioTriedUs_ = 0;       // when a device was last opened or lost
   SDL_AudioDeviceID audioDevice_ = 0;
   int audioRateHz_ = kAudioRateHz;
-  int audioFrames_ = 0;  // the open device's buffer
   std::mutex audioMutex_;
   AudioIdle audioIdle_{kAudioRestAfterUs};
   AudioBufferGuard audioGuard_;
