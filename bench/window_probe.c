@@ -17,8 +17,9 @@
  * SETUP_KEYS (comma-separated keysyms, "-" for none) are typed once the
  * first picture has settled, each after the screen and the sound have been
  * still for QUIET_MS; then KEYSYM is pressed PRESSES times, each after the
- * same stillness. Prints one line per press: the key-to-sound time in ms,
- * or "miss" when nothing was heard within a second.
+ * same stillness. Prints one line per press: the key-to-sound time in ms and
+ * the gaps heard in the sound's first 200 ms (see gapsAfter), or "miss" when
+ * nothing was heard within a second.
  *
  * The key and the sound are on one clock: the recording's samples are
  * counted from the start, and each sample is placed on the monotonic clock
@@ -218,6 +219,32 @@ static double firstSoundAfter(double fromMs) {
   return found;
 }
 
+/* Gaps in the sound that starts at fromMs: stretches of at least half a
+ * millisecond of silence with sound again within 50 ms after them, within the
+ * first 200 ms. A sound server that finds a program's stream empty plays
+ * exact zeros; a program's own sound seldom stays that quiet so long in its
+ * first 200 ms (a filtered or sampled sound crosses zero, it does not stay
+ * there), but a sound that holds a pause is counted too. */
+static int gapsAfter(double fromMs) {
+  enum { kGapMin = kRecRate / 2000, kResume = kRecRate / 20, kSpan = kRecRate / 5 };
+  int gaps = 0;
+  pthread_mutex_lock(&rec.lock);
+  const double i0 = (fromMs - rec.startMs) * kRecRate / 1000.0;
+  const size_t first = i0 < 0 ? 0 : (size_t)i0;
+  const size_t end = first + kSpan < rec.count ? first + kSpan : rec.count;
+  size_t zeros = 0;
+  for (size_t i = first; i < end; ++i) {
+    if (abs(rec.samples[i]) > kSoundLevel) {
+      if (zeros >= kGapMin) ++gaps;
+      zeros = 0;
+    } else if (++zeros > kResume) {
+      break;
+    }
+  }
+  pthread_mutex_unlock(&rec.lock);
+  return gaps;
+}
+
 /* Whether the last ms of recording were silent. */
 static int quietFor(double ms) {
   int quiet = 1;
@@ -366,10 +393,12 @@ static int soundMain(int argc, char **argv) {
     sleepMs(30);
     XTestFakeKeyEvent(d, code, False, 0);
     XSync(d, False);
+    int gaps = 0;
+    if (heard >= 0) sleepMs(300), gaps = gapsAfter(heard);
     if (i < 0)
       continue;
     else if (heard >= 0 && heard - k < 1000)
-      printf("%.2f\n", heard - k);
+      printf("%.2f %d\n", heard - k, gaps);
     else
       printf("miss\n");
     fflush(stdout);
