@@ -27,7 +27,7 @@ class VoiceOff : public letters_test::LettersFixture {
     LettersFixture::SetUp();
     platform::setDataDir(data_.path());
     owl::wordList() = {};
-    owl::state().voiceFlag = 0;
+    owl::state().voiceFlag = false;
   }
   words_test::WordsData data_;
 };
