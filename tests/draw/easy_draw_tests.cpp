@@ -196,6 +196,16 @@ TEST(EasyDraw, EscEndsItWithoutAMouseEvent) {
   EXPECT_EQ(run.clips().back(), "MENULETTER");
 }
 
+// A key typed in the same instant as Esc, after it, does not keep the child in
+// Easy Draw: the menu comes back and reads the next key.
+TEST(EasyDraw, AKeyTypedWithEscDoesNotUndoIt) {
+  const auto run = runHeadless({"--keys", "key h; wait 500; key esc; key a; wait 500; key z"});
+  std::vector<int> keys;
+  for (const auto &k : run.events("key")) keys.push_back(k.num("code"));
+  EXPECT_EQ(keys, (std::vector<int>{'h', 27, 'a', 'z'}));
+  EXPECT_EQ(run.clips().back(), "MENULETTER");
+}
+
 TEST(EasyDraw, WithoutAMouseTheMenuComesBackAtOnce) {
   const auto run =
       runHeadless({"--no-mouse", "--keys", "key h; wait 200; mouse move 10 10; key z"});
