@@ -133,7 +133,7 @@ TEST(EasyDraw, ReleasePressAndAMoveWithoutAButtonLiftThePen) {
 // show it. Two steps give colour 0, whose lines erase; colour 1, the page's
 // blue as ink, never comes.
 TEST(EasyDraw, TheRightButtonStepsTheColourAndTwoStepsErase) {
-  for (const auto [steps, ink] : {std::pair{1, 15}, {2, 0}, {3, 2}, {15, 14}, {16, 15}}) {
+  for (const auto &[steps, ink] : {std::pair{1, 15}, {2, 0}, {3, 2}, {15, 14}, {16, 15}}) {
     SCOPED_TRACE(steps);
     // A yellow line first, then the steps, then a stroke over the line.
     std::vector<std::string> lines = {"mouse move 100 100", "mouse down left", "mouse move 100 100",
