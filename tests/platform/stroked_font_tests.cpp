@@ -85,15 +85,17 @@ TEST(StrokePen, FillsTheCapitalHeightAndIsAsWideAsThePen) {
   }
 }
 
+// The Hershey files hold the codes 32 to 127 (the last, code 127, a figure
+// of their own); code 128 is the first past the table.
 TEST(BuiltInFaces, HoldThePrintableCodesAndNothingElse) {
   for (auto face : {platform::StrokedFace::Roman, platform::StrokedFace::Script}) {
-    for (int code = 32; code <= 126; ++code) {
+    for (int code = 32; code <= 127; ++code) {
       const StrokeGlyph *g = platform::strokedGlyph(face, static_cast<unsigned char>(code));
       ASSERT_NE(g, nullptr) << code;
       EXPECT_GT(g->right - g->left, 0) << code;
       EXPECT_EQ(g->strokes.empty(), code == 32) << code;
     }
-    for (int code : {0, 1, 31, 127, 200, 255})
+    for (int code : {0, 1, 31, 128, 200, 255})
       EXPECT_EQ(platform::strokedGlyph(face, static_cast<unsigned char>(code)), nullptr) << code;
   }
 }
