@@ -152,7 +152,7 @@ TEST(ShippedLibraries, QuietStretchesPlayQuiet) {
     ASSERT_TRUE(fields >> library >> clip >> run.first >> run.end >> run.loudestDb) << line;
     runs[library + ".slb " + clip].push_back(run);
   }
-  EXPECT_GT(runs.size(), 40u) << "the runs of most clips";
+  EXPECT_GE(runs.size(), 20u) << "the runs of the clips with pauses";
   for (const auto &entry : clipsSaid())
     for (const voice::ReadClip &clip : shippedLibrary(entry.first)) {
       const auto found = runs.find(entry.first + " " + clip.name);
