@@ -7,8 +7,8 @@ each in dB under its own loudest frame.
     tools/voice/quiet.py [--build-dir DIR] [--work DIR] [--data DIR] [--frame-ms MS] [-v]
 
 Counts, over the speech clips of banger.slb and alphabet.slb, the frames
-where the clip is 20 dB or more louder than a source 35 dB or more under its
-loudest (a quiet stretch played as crackle), and how the frames where the
+where the clip is 20 dB or more louder than a source 35 dB (--faint-db) or
+more under its loudest (a quiet stretch played as crackle), and how the frames where the
 source lies 40 to 50 dB under its loudest play: silent (60 dB under the
 clip's loudest or less), soft (within 20 dB over the source) or too loud.
 Run tools/voice/build-voice with the same --build-dir first: it leaves the
@@ -49,6 +49,8 @@ def main():
     parser.add_argument("--work")
     parser.add_argument("--data", default=os.path.join(REPO, "data"))
     parser.add_argument("--frame-ms", type=float, default=2.0)
+    parser.add_argument("--faint-db", type=float, default=FAINT_DB,
+                        help="a soft source: this many dB under its loudest or more (default -35)")
     parser.add_argument("-v", "--verbose", action="store_true", help="print every clip")
     args = parser.parse_args()
     work = args.work or os.path.join(args.build_dir, "voice-work")
@@ -68,7 +70,7 @@ def main():
             n = min(len(source), len(heard)) // frame * frame
             s = levels_db(source.astype(np.float64)[:n], frame)
             h = levels_db(heard.astype(np.float64)[:n], frame)
-            loud = (s <= FAINT_DB) & (h - s >= EXCESS_DB)
+            loud = (s <= args.faint_db) & (h - s >= EXCESS_DB)
             frames += len(s)
             crackle += int(loud.sum())
             band = (s >= -50) & (s < -40)
@@ -81,9 +83,9 @@ def main():
             if args.verbose:
                 print("%-8s %-11s frames %4d  crackle %3d" % (library, name[:-4], len(s),
                                                               loud.sum()))
-    print("%.1f ms frames: %d of %d (%.2f %%) are 20 dB or more over a source 35 dB or more under "
-          "its loudest, in %d clips" % (args.frame_ms, crackle, frames, 100.0 * crackle / frames,
-                                        len(worst)))
+    print("%.1f ms frames: %d of %d (%.2f %%) are 20 dB or more over a source %.0f dB or more "
+          "under its loudest, in %d clips" % (args.frame_ms, crackle, frames,
+                                              100.0 * crackle / frames, -args.faint_db, len(worst)))
     total = sum(faint.values())
     print("source 40-50 dB under its loudest (%d frames): %s" % (total, ", ".join(
         "%s %.0f %%" % (k, 100.0 * v / max(total, 1)) for k, v in faint.items())))
