@@ -34,9 +34,10 @@ struct EncoderSettings {
   // under its loudest. From 35 or 40 dB the weak consonants (an "f", a
   // "p" before its vowel) go silent too, and the measures fall.
   double quietSourceDb = -45.0;
-  // Passes of the second stage after the bursts it left after the speech are
-  // silenced and held silent (clip_end.h); 0 leaves them. None when the
-  // stage is skipped.
+  // Passes of the second stage after the bursts it left after the speech
+  // (clip_end.h) and the loud stretches over a soft source (quiet_stretch.h)
+  // are silenced and held silent; 0 leaves them. None when the stage is
+  // skipped.
   int endPasses = 2;
 };
 
