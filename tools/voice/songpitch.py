@@ -21,6 +21,7 @@ syllable of the source within 0.3 cents.
 """
 
 import math
+import warnings
 
 import numpy as np
 from scipy.io import wavfile
@@ -39,7 +40,10 @@ SEMITONE = 2.0 ** (1.0 / 12.0)
 
 def read(path):
     """The audio of a wav file as float, and its rate."""
-    rate, x = wavfile.read(path)
+    with warnings.catch_warnings():
+        # libsndfile adds a PEAK chunk that scipy does not know; it is harmless.
+        warnings.simplefilter("ignore", wavfile.WavFileWarning)
+        rate, x = wavfile.read(path)
     x = x.astype(np.float64)
     if x.ndim > 1:
         x = x.mean(axis=1)
