@@ -9,8 +9,9 @@ builder left it) with the synthesised song.
 
 The fundamental is measured by the normalised autocorrelation of the whole
 steady stretch, searched only within a semitone of the note's period: on the
-1-bit signal a free search finds the octave below or above as often as the
-note. The first peak is then refined at the peak of the longest whole number
+1-bit signal a free search can settle on the octave below or above, and a
+pitch an octave above, which repeats at the note's period too, is told apart by
+its likeness at half the period. The first peak is then refined at the peak of the longest whole number
 of periods that fits in a third of the stretch, with parabolic interpolation
 between lags, so that one lag's error is shared among many periods (a lag is
 about 20 cents of one period of G3 at the tick rate, and well under one cent of
@@ -206,9 +207,9 @@ def row_text(row):
     note = abcsong.note_hz(midi)
     def c(hz, ref):
         return "%+6.1f" % cents(hz, ref) if hz > 0 and ref > 0 else "     -"
-    return "  #%02d %-6s note %3d (%6.2f Hz) at %5.2f s, %3.0f ms: source %s, heard %s vs note, %s vs source" % (
-        index, syllable, midi, note, at, 1000 * length, c(source_hz, note), c(heard_hz, note),
-        c(heard_hz, source_hz))
+    return ("  #%02d %-6s note %3d (%6.2f Hz) at %5.2f s, %3.0f ms: source %s, heard %s vs note, "
+            "%s vs source" % (index, syllable, midi, note, at, 1000 * length, c(source_hz, note),
+                              c(heard_hz, note), c(heard_hz, source_hz)))
 
 
 def measure_files(heard_path, source_path, synthesised_path):
