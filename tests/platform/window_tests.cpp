@@ -767,8 +767,11 @@ void touchKeysTypeAndLeaveThePictureToTheFinger(platform::Host *host, platform::
   finger(SDL_FINGERDOWN, 4, a.x + a.w + 1.0, a.y + 4.0);  // between A and B: nothing
   finger(SDL_FINGERUP, 4, a.x + a.w + 1.0, a.y + 4.0);
   present();
+  EXPECT_EQ(windowPixel(esc.x + 4, esc.y + 4), 0xF2C230u) << "a quick tap still lights its key";
   ASSERT_EQ(keys.size(), 1);
   EXPECT_EQ(keys.pop().scan, 0x01);
+  host->waitUntil(host->nowUs() + 300000, false);
+  EXPECT_NE(windowPixel(esc.x + 4, esc.y + 4), 0xF2C230u) << "and goes out a moment later";
   // A left click on a key types it too.
   const platform::PictureRect &b = all.keys[1].rect;
   for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
