@@ -4,10 +4,14 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "platform/event_log.h"
 #include "platform/host.h"
 #include "support/log_event.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -71,6 +75,29 @@ TEST(EventLogStrings, TheReaderRefusesMalformedLines) {
   EXPECT_EQ(e->line(), R"(tone "hz":440,"on":true)");
   EXPECT_EQ(e->num("hz"), 440);
   EXPECT_EQ(e->str("on"), "true");
+}
+
+// Times are milliseconds with the microseconds as three decimals, so that a
+// reader sees the program's own clock exactly.
+TEST(EventLogLines, TimeNameAndFieldsInOrder) {
+  const testing_support::ScratchDir scratch("event-log");
+  const std::string path = scratch.file("run.jsonl");
+  platform::EventLog log;
+  std::string error;
+  ASSERT_TRUE(log.open(path, &error)) << error;
+  log.write(0, "start", "");
+  log.write(12005, "tone", R"("hz":440)");
+  log.write(1500000, "clip", R"("name":"A","bytes":64)");
+  log.write(7000250, "nosound", "");
+  ASSERT_TRUE(log.close());
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(),
+            "{\"t\":0,\"ev\":\"start\"}\n"
+            "{\"t\":12.005,\"ev\":\"tone\",\"hz\":440}\n"
+            "{\"t\":1500,\"ev\":\"clip\",\"name\":\"A\",\"bytes\":64}\n"
+            "{\"t\":7000.250,\"ev\":\"nosound\"}\n");
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ TEST_F(Driver, ResetPutsThePointerAtTheCentreWithTheWholeScreenAsRange) {
   EXPECT_EQ(std::make_pair(d.x(), d.y()), std::make_pair(320, 175));  // no screen: 640 x 350
   EXPECT_EQ(std::make_pair(d.xMin(), d.xMax()), std::make_pair(0, 639));
   EXPECT_EQ(d.buttons(), btn::kLeft);
+  EXPECT_FALSE(d.handlerInstalled()) << "the reset removed the handler";
   d.update(5, 5, btn::kLeft, true);
   EXPECT_TRUE(reports.empty()) << "the reset removed the handler";
   d.install(0x7F, recordReport);
