@@ -129,13 +129,9 @@ void easyDraw() {
   while (mouse.buttons & platform::mouse_button::kRight) platform::readMouse();
   mouse.buttons = 0;
 
-  pad.maxX = bgi::getmaxx();
-  pad.maxY = bgi::getmaxy();
   drawPage(pad.maxX, pad.maxY);
-  pad.colour = kFirstColour;
   bgi::setcolor(pad.colour);
   drawSwatch(pad.maxX, pad.maxY);
-  pad.key = 31;
 
   while (pad.key != kEsc) {
     platform::showPointer();

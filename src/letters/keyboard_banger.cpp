@@ -6,6 +6,7 @@
 #include "letters/activities.h"
 #include "letters/banger_turn.h"
 #include "letters/toolkit.h"
+#include "letters/turn_rules.h"
 #include "platform/bgi.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -183,11 +184,10 @@ void playBangerTurn() {
   bgi::setviewport(1, 9, st.maxX - 1, st.maxY, 1);
 
   ++turnNumber;
-  ++figureIndex;
-  if (turnNumber >= 18) figureIndex = scaledRandom(18);
+  figureIndex = bangerFigureForTurn(turnNumber, figureIndex, [] { return scaledRandom(18); });
   platform::host().logEvent("turn", "\"turn\":" + std::to_string(turnNumber) +
                                         ",\"figure\":" + std::to_string(figureIndex));
-  if (turnNumber == 18 || turnNumber == 36 || turnNumber == 56) praise();
+  if (bangerPraiseOnTurn(turnNumber)) praise();
 
   runBangerPattern();
   pointsDrawn = 0;

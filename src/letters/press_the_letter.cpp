@@ -3,6 +3,7 @@
 // key that ends one letter's fly-out becomes the next letter.
 #include "letters/activities.h"
 #include "letters/toolkit.h"
+#include "letters/turn_rules.h"
 #include "platform/bgi.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
@@ -59,7 +60,7 @@ void pressTurn(int turn) {
       }
     }
   }
-  if (turn == 30 || turn == 60) praise();
+  if (pressPraiseAfterTurn(turn)) praise();
   platform::nosound();
   if (st.activityKey == kEsc) confirmExit();  // 'N' comes back and is the next letter
   bgi::clearviewport();

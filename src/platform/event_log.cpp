@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "platform/whole_file.h"
 
@@ -27,11 +28,16 @@ bool EventLog::open(const std::string &path, std::string *error) {
 
 void EventLog::write(int64_t us, const char *ev, const std::string &fields) {
   if (!file_) return;
+  // "t" in whole milliseconds, or with the microseconds as three fixed
+  // decimals (12.500), written here as nlohmann::json would shorten it (12.5).
+  // Then the event's name as a JSON string, and the fields as the caller wrote them.
   const int64_t ms = us / 1000, frac = us % 1000;
   if (frac == 0)
-    std::fprintf(file_, "{\"t\":%" PRId64 ",\"ev\":\"%s\"", ms, ev);
+    std::fprintf(file_, "{\"t\":%" PRId64, ms);
   else
-    std::fprintf(file_, "{\"t\":%" PRId64 ".%03" PRId64 ",\"ev\":\"%s\"", ms, frac, ev);
+    std::fprintf(file_, "{\"t\":%" PRId64 ".%03" PRId64, ms, frac);
+  const std::string name = nlohmann::json(ev).dump();
+  std::fprintf(file_, ",\"ev\":%s", name.c_str());
   if (!fields.empty()) std::fprintf(file_, ",%s", fields.c_str());
   std::fputs("}\n", file_);
 }

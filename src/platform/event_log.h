@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The run's event log as JSON lines, one event a line with the host clock's
-// time in milliseconds: {"t":12.5,"ev":"tone","hz":440}. Written as the run
+// time in milliseconds: {"t":12.500,"ev":"tone","hz":440}. Written as the run
 // goes under a temporary name, and given its own name only when the run ends
 // in order (whole_file.h): a run that never finished leaves no log.
 #pragma once

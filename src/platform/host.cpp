@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/host.h"
 
-#include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "platform/draw_cost.h"
 #include "platform/keyboard.h"
@@ -34,21 +34,20 @@ bool InputWake::woken() const {
 }
 
 std::string jsonString(const char *text) {
-  std::string out = "\"";
+  // The bytes are taken as Latin-1, so that any byte gives a valid string
+  // (a clip or word name comes from a file and need not be UTF-8); written
+  // ASCII only, every byte from 0x7F up comes out as \u00XX.
+  std::string utf8;
   for (const char *p = text; *p; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c < 0x20 || c >= 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\u%04x", c);
-      out += hex;
+    if (c < 0x80) {
+      utf8 += char(c);
     } else {
-      out += char(c);
+      utf8 += char(0xC0 | (c >> 6));
+      utf8 += char(0x80 | (c & 0x3F));
     }
   }
-  return out + "\"";
+  return nlohmann::json(utf8).dump(-1, ' ', true);
 }
 
 void exitProgram(int status) {

@@ -96,7 +96,8 @@ class InputWake {
 };
 
 // text as a JSON string literal, quotes included, for the fields of a logged
-// event: quote and backslash escaped, control and non-ASCII bytes as \u00XX.
+// event (written by nlohmann::json): quote and backslash escaped, control
+// characters as \b, \t, \n, \f, \r or \u00XX, and bytes from 0x7F up as \u00XX.
 std::string jsonString(const char *text);
 
 }  // namespace platform

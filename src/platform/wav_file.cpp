@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/wav_file.h"
 
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -11,87 +15,98 @@ namespace platform {
 
 namespace {
 
+struct SndfileCloser {
+  void operator()(SNDFILE *f) const { sf_close(f); }
+};
+using Sound = std::unique_ptr<SNDFILE, SndfileCloser>;
+
 struct FileCloser {
   void operator()(std::FILE *f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// WAV is little-endian whatever the machine.
-void putLe(std::vector<uint8_t> &out, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
+// A file in memory that libsndfile writes through: it seeks back to fill in
+// the header's sizes, which a pipe named as the output (/dev/stdout) would
+// not allow, so the whole file is made here and then written in one go.
+struct MemoryFile {
+  std::vector<uint8_t> bytes;
+  sf_count_t at = 0;
+};
+
+MemoryFile &memory(void *file) {
+  return *static_cast<MemoryFile *>(file);
 }
 
-uint32_t getLe(const uint8_t *p, int bytes) {
-  uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
+SF_VIRTUAL_IO memoryIo() {
+  SF_VIRTUAL_IO io{};
+  io.get_filelen = [](void *f) { return sf_count_t(memory(f).bytes.size()); };
+  io.seek = [](sf_count_t offset, int whence, void *f) {
+    MemoryFile &m = memory(f);
+    const sf_count_t base = whence == SEEK_CUR   ? m.at
+                            : whence == SEEK_END ? sf_count_t(m.bytes.size())
+                                                 : 0;
+    m.at = std::max<sf_count_t>(0, base + offset);
+    return m.at;
+  };
+  io.read = [](void *out, sf_count_t count, void *f) {
+    MemoryFile &m = memory(f);
+    const sf_count_t left = sf_count_t(m.bytes.size()) - m.at;
+    const sf_count_t n = std::min(count, left);
+    if (n <= 0) return sf_count_t(0);
+    std::memcpy(out, m.bytes.data() + m.at, size_t(n));
+    m.at += n;
+    return n;
+  };
+  io.write = [](const void *in, sf_count_t count, void *f) {
+    MemoryFile &m = memory(f);
+    if (count <= 0) return sf_count_t(0);
+    if (size_t(m.at + count) > m.bytes.size()) m.bytes.resize(size_t(m.at + count));
+    std::memcpy(m.bytes.data() + m.at, in, size_t(count));
+    m.at += count;
+    return count;
+  };
+  io.tell = [](void *f) { return memory(f).at; };
+  return io;
 }
 
 }  // namespace
 
 bool writeWav16Mono(const std::string &path, const std::vector<int16_t> &samples, int rateHz) {
   if (rateHz <= 0) return false;
-  const uint64_t dataBytes = uint64_t(samples.size()) * 2;
-  if (dataBytes > 0xFFFFFFFFull - 36) return false;
+  // The RIFF sizes are 32 bits: the whole file less 8 bytes must fit.
+  if (uint64_t(samples.size()) * 2 > 0xFFFFFFFFull - 36) return false;
 
-  std::vector<uint8_t> bytes;
-  bytes.reserve(44 + size_t(dataBytes));
-  bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
-  putLe(bytes, uint32_t(36 + dataBytes), 4);
-  bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  putLe(bytes, 16, 4);  // fmt chunk size
-  putLe(bytes, 1, 2);   // PCM
-  putLe(bytes, 1, 2);   // one channel
-  putLe(bytes, uint32_t(rateHz), 4);
-  putLe(bytes, uint32_t(rateHz) * 2, 4);  // bytes per second
-  putLe(bytes, 2, 2);                     // bytes per frame
-  putLe(bytes, 16, 2);                    // bits per sample
-  bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
-  putLe(bytes, uint32_t(dataBytes), 4);
-  for (int16_t s : samples) putLe(bytes, uint16_t(s), 2);
+  MemoryFile file;
+  SF_VIRTUAL_IO io = memoryIo();
+  SF_INFO info{};
+  info.samplerate = rateHz;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  Sound sound(sf_open_virtual(&io, SFM_WRITE, &info, &file));
+  if (!sound) return false;
+  const sf_count_t frames = sf_count_t(samples.size());
+  if (sf_write_short(sound.get(), samples.data(), frames) != frames) return false;
+  // Closing writes the header's final sizes.
+  if (sf_close(sound.release()) != 0) return false;
 
   return writeWholeFile(path, [&](const std::string &temp) {
     File f(std::fopen(temp.c_str(), "wb"));
     if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+    const bool ok =
+        std::fwrite(file.bytes.data(), 1, file.bytes.size(), f.get()) == file.bytes.size();
     return std::fclose(f.release()) == 0 && ok;
   });
 }
 
 bool readWav16Mono(const std::string &path, std::vector<int16_t> *samples, int *rateHz) {
-  File f(std::fopen(path.c_str(), "rb"));
-  if (!f) return false;
-  std::vector<uint8_t> bytes;
-  uint8_t block[65536];
-  size_t n;
-  while ((n = std::fread(block, 1, sizeof block, f.get())) > 0)
-    bytes.insert(bytes.end(), block, block + n);
-
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) ||
-      std::memcmp(bytes.data() + 8, "WAVE", 4))
-    return false;
-  bool haveFormat = false;
-  size_t pos = 12;
-  while (pos + 8 <= bytes.size()) {
-    const uint8_t *chunk = bytes.data() + pos;
-    const uint64_t size = getLe(chunk + 4, 4);
-    if (pos + 8 + size > bytes.size()) return false;
-    if (!std::memcmp(chunk, "fmt ", 4)) {
-      if (size < 16) return false;
-      if (getLe(chunk + 8, 2) != 1 || getLe(chunk + 10, 2) != 1 || getLe(chunk + 22, 2) != 16)
-        return false;
-      *rateHz = int(getLe(chunk + 12, 4));
-      haveFormat = true;
-    } else if (!std::memcmp(chunk, "data", 4)) {
-      if (!haveFormat) return false;
-      samples->clear();
-      for (uint64_t i = 0; i + 1 < size; i += 2)
-        samples->push_back(int16_t(getLe(chunk + 8 + i, 2)));
-      return true;
-    }
-    pos += 8 + size + (size & 1);  // chunks are padded to even sizes
-  }
-  return false;
+  SF_INFO info{};
+  Sound f(sf_open(path.c_str(), SFM_READ, &info));
+  if (!f || info.format != (SF_FORMAT_WAV | SF_FORMAT_PCM_16) || info.channels != 1) return false;
+  std::vector<int16_t> pcm(size_t(info.frames));
+  if (sf_read_short(f.get(), pcm.data(), info.frames) != info.frames) return false;
+  *samples = std::move(pcm);
+  *rateHz = info.samplerate;
+  return true;
 }
 
 }  // namespace platform

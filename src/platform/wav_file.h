@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// 16-bit mono PCM WAV files: the audio dump of a headless run and the tools' output.
+// 16-bit mono PCM WAV files: the audio dump of a headless run and the tools'
+// output, written and read through libsndfile (not in the browser build).
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "platform/bgi.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
@@ -57,11 +56,8 @@ void runMenu() {
 }  // namespace
 
 int runProgram() {
-  if (bgi::registerfarbgidriver(bgi::CGA_driver_far) < 0 ||
-      bgi::registerfarbgidriver(bgi::EGAVGA_driver_far) < 0 ||
-      bgi::registerfarbgidriver(bgi::Herc_driver_far) < 0 ||
-      bgi::registerfarbgifont(bgi::triplex_font_far) < 0)
-    return 1;
+  // The graphics drivers and the stroked font are built into the graphics
+  // library, so there is nothing to register and nothing that can fail here.
 
   // Every way out ends here, in order: a confirmed exit; a window closed or a
   // quit asked for anywhere (during start-up, in the menu or deep inside an

@@ -75,7 +75,7 @@ void startUp() {
   platform::seedRandomFromClock();
   st.menuKey = 'x';
   st.activityKey = 0;
-  st.voiceFlag = 1;
+  st.voiceFlag = true;
 }
 
 void shutDown() {

@@ -54,25 +54,16 @@ bool shortScreen() {
   return state().maxY < 300;
 }
 
-// On the two-colour displays only odd colour numbers light up, so the
-// green title, the yellow headings, the red rule and the green answer
-// would not show at all: there every colour but 0 is drawn white.
-int shown(int colour) {
-  const int driver = state().graphicsDriver;
-  const bool twoColours = driver == bgi::CGA || driver == bgi::HERCMONO;
-  return twoColours && colour != 0 ? 15 : colour;
-}
-
 // The answer to S or F, where the parent reads it: under the text, or on a
 // 200-line screen between the two halves.
 void confirmation(const std::string &text) {
-  bgi::setcolor(shown(10));
+  bgi::setcolor(10);
   bgi::outtextxy(10, shortScreen() ? kShortAnswerY : state().maxY - 50, text.c_str());
 }
 
 void switchVoice() {
   SharedState &st = state();
-  st.voiceFlag = st.voiceFlag == 1 ? 0 : 1;
+  st.voiceFlag = !st.voiceFlag;
   const bool on = voiceOn();
   platform::host().logEvent("voice", on ? "\"on\":true" : "\"on\":false");
   confirmation(on ? "  The voice/sound is now ON" : "  The voice/sound is now OFF");
@@ -122,17 +113,17 @@ void adultControl() {
   bgi::setviewport(0, 0, st.maxX, st.maxY, 1);
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
-  bgi::setcolor(shown(12));
+  bgi::setcolor(12);
   bgi::rectangle(10, 24, st.maxX - 10, 25);
   bevel5(10, 5, st.maxX - 10, st.maxY - 5, 1, 9);
-  bgi::setcolor(shown(10));
+  bgi::setcolor(10);
   bgi::outtextxy(20, 14, kTitle);
   bgi::setviewport(15, 26, st.maxX - 15, st.maxY - 10, 1);
   bgi::setbkcolor(4);
   for (const BodyLine &line : kBody) {
     const int y = shortScreen() ? line.shortY : line.y;
     if (y < 0) continue;
-    bgi::setcolor(shown(line.colour));
+    bgi::setcolor(line.colour);
     bgi::outtextxy(10, y, line.text);
   }
 

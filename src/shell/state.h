@@ -12,7 +12,7 @@ namespace owl {
 enum class LetterStyle : int16_t { Standard, Fancy, Cursive };
 
 struct SharedState {
-  int16_t voiceFlag = 1;  // speech and tones happen exactly when it holds 1
+  bool voiceFlag = true;  // speech and tones happen exactly when it is on
   LetterStyle letterStyle = LetterStyle::Standard;
   int16_t graphicsDriver = 0;  // BGI driver in use (1 CGA, 4 EGA64, 7 HERCMONO ...)
   int16_t graphicsMode = 0;
@@ -26,9 +26,9 @@ struct SharedState {
 
 SharedState &state();
 
-// Speech and speaker tones happen exactly when the voice flag holds 1.
+// Speech and speaker tones happen exactly when the voice flag is on.
 inline bool voiceOn() {
-  return state().voiceFlag == 1;
+  return state().voiceFlag;
 }
 
 constexpr char kEsc = 27;

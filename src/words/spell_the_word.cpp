@@ -15,6 +15,7 @@
 #include "shell/state.h"
 #include "speech/speech.h"
 #include "words/activities.h"
+#include "words/spell_rules.h"
 #include "words/spoken_words.h"
 #include "words/word_list.h"
 #include "words/word_turn.h"
@@ -27,7 +28,6 @@ const char *const kSpellTitle =
     "  SPELL THE WORD GAME                                 PRESS  Esc  TO EXIT";
 
 int turnCount = 0;
-int missCount = 0;  // wrong keys in a row on the letter being asked
 
 // Says the clip for value (1-based) of a list; the top value of the random
 // choice, one past the list, says nothing.
@@ -36,15 +36,14 @@ void sayOneOf(const char *const (&clips)[n], int value) {
   if (value >= 1 && value <= static_cast<int>(n)) sayClip(clips[value - 1]);
 }
 
-void logAnswer(const char *ev, int position, int code) {
-  platform::host().logEvent(ev, "\"position\":" + std::to_string(position) +
-                                    ",\"code\":" + std::to_string(code) +
-                                    ",\"misses\":" + std::to_string(missCount));
+void logAnswer(const char *ev, int position, int code, int misses) {
+  platform::host().logEvent(ev, "\"position\":" + std::to_string(position) + ",\"code\":" +
+                                    std::to_string(code) + ",\"misses\":" + std::to_string(misses));
 }
 
 void askForTheWord() {
   const int index = wordList().currentIndex;
-  if (voiceOn() && (index == 1 || index == 2 || index == 5 || index == 10)) sayClip("please");
+  if (voiceOn() && spellSaysPlease(index)) sayClip("please");
   if (voiceOn()) sayClip("spell");
   platform::delayMs(700);
   platform::discardKeys();
@@ -75,36 +74,31 @@ void typeTheWord(const LetterPlaces &places, int colour) {
   static const char *const kMissWords[] = {"tryagain", "almost", "oops", "nexttime"};
   auto &st = state();
   const char *word = currentWord();
-  const int n = static_cast<int>(std::strlen(word));
   const int y = st.centreY - 40;
-  int x = places.x0;
-  for (int i = 0; i < n;) {
+  SpellTyping typing(word);
+  while (!typing.done()) {
+    const int x = places.x0 + places.pitch * typing.position();
     const int key = platform::upcase(platform::readKey());
     st.activityKey = static_cast<char>(key);
     if (key == kEsc) break;
     st.currentLetter = static_cast<char>(key);
     drawWordLetter(x, y, places.size, colour, static_cast<char>(key));
     if (voiceOn()) sayLetter();
-    if (static_cast<unsigned char>(word[i]) == key) {
-      missCount = 0;
-      logAnswer("right", i, key);
-      x += places.pitch;
-      ++i;
+    const SpellAnswer answer = typing.answer(key);
+    const int i = answer.position;
+    if (answer.kind == SpellAnswer::kRight) {
+      logAnswer("right", i, key, answer.misses);
       continue;
     }
-    ++missCount;
-    logAnswer("miss", i, key);
+    logAnswer("miss", i, key, answer.misses);
     if (voiceOn()) sayOneOf(kMissWords, scaledRandom(4) + 1);
     drawWordLetter(x, y, places.size, 0, static_cast<char>(key));
-    if (missCount == 5) {
+    if (answer.kind == SpellAnswer::kShown) {
       drawWordLetter(x, y, places.size, colour, word[i]);
-      logAnswer("shown", i, static_cast<unsigned char>(word[i]));
-      missCount = 0;
+      logAnswer("shown", i, static_cast<unsigned char>(word[i]), answer.misses);
       if (voiceOn()) sayClip("thecorrect");
       st.currentLetter = word[i];
       if (voiceOn()) sayLetter();
-      x += places.pitch;
-      ++i;
     }
     // A key without a character leaves its scan code waiting: dropped here.
     platform::discardKeys();
@@ -185,10 +179,10 @@ void spellTurn() {
   bgi::setcolor(colour);
 
   ++turnCount;
-  list.currentIndex = static_cast<int16_t>(list.currentIndex + 1);
   // After the list's first round the words come at random; the top value
   // asks entry 22, which is never loaded and holds the empty word.
-  if (turnCount >= 22) list.currentIndex = static_cast<int16_t>(scaledRandom(22));
+  list.currentIndex = static_cast<int16_t>(
+      spellTurnEntry(turnCount, list.currentIndex, [] { return scaledRandom(kWordsLoaded); }));
   logWordTurn();
 
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
@@ -209,7 +203,7 @@ void spellTurn() {
   }
   // The reward comes after the list's first and second rounds only, also
   // when Esc ended the turn.
-  if (turnCount == 21 || turnCount == 42) praise();
+  if (spellPraiseAfterTurn(turnCount)) praise();
   if (st.activityKey != kEsc) shapesKaleidoscope();
   platform::discardKeys();
   platform::nosound();
@@ -226,7 +220,6 @@ void spellTheWordGame() {
   st.currentLetter = 'A';
   loadWordList();
   turnCount = 0;
-  missCount = 0;
   wordList().currentIndex = 0;
   while (st.activityKey != kEsc) spellTurn();
   platform::discardKeys();

@@ -133,7 +133,7 @@ TEST(EasyDraw, ReleasePressAndAMoveWithoutAButtonLiftThePen) {
 // show it. Two steps give colour 0, whose lines erase; colour 1, the page's
 // blue as ink, never comes.
 TEST(EasyDraw, TheRightButtonStepsTheColourAndTwoStepsErase) {
-  for (const auto [steps, ink] : {std::pair{1, 15}, {2, 0}, {3, 2}, {15, 14}, {16, 15}}) {
+  for (const auto &[steps, ink] : {std::pair{1, 15}, {2, 0}, {3, 2}, {15, 14}, {16, 15}}) {
     SCOPED_TRACE(steps);
     // A yellow line first, then the steps, then a stroke over the line.
     std::vector<std::string> lines = {"mouse move 100 100", "mouse down left", "mouse move 100 100",
@@ -193,6 +193,16 @@ TEST(EasyDraw, EscEndsItWithoutAMouseEvent) {
   std::vector<int> keys;
   for (const auto &k : run.events("key")) keys.push_back(k.num("code"));
   EXPECT_EQ(keys, (std::vector<int>{'h', 'a', '5', 27, 'z'}));
+  EXPECT_EQ(run.clips().back(), "MENULETTER");
+}
+
+// A key typed in the same instant as Esc, after it, does not keep the child in
+// Easy Draw: the menu comes back and reads the next key.
+TEST(EasyDraw, AKeyTypedWithEscDoesNotUndoIt) {
+  const auto run = runHeadless({"--keys", "key h; wait 500; key esc; key a; wait 500; key z"});
+  std::vector<int> keys;
+  for (const auto &k : run.events("key")) keys.push_back(k.num("code"));
+  EXPECT_EQ(keys, (std::vector<int>{'h', 27, 'a', 'z'}));
   EXPECT_EQ(run.clips().back(), "MENULETTER");
 }
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "activity_run_support.h"
 #include "platform/font8x8.h"
 #include "speech/slb_writer.h"
+#include "support/activity_run.h"
 #include "support/scratch.h"
 
 namespace {
 
-using namespace letters_test;
+using namespace testing_support;
 using Clips = std::vector<std::string>;
 
 // The quiet libraries, with a song of 20,000 sample bytes (about 9.65 s).

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_P(VoiceOff, NoLibraryNoClipNoToneButTheSamePlay) {
   const VoiceOffCase &c = GetParam();
-  owl::state().voiceFlag = 0;
+  owl::state().voiceFlag = false;
   platform::seedRandom(11);
   for (const auto &k : c.keys)
     host_.typeAt(k.atMs, static_cast<uint8_t>(k.key), k.key == 27 ? 1 : 0);

@@ -91,7 +91,7 @@ TEST_F(BangerWordEdges, Figure18ShowsAndSaysNothing) {
 }
 
 TEST_F(BangerWordEdges, WithTheVoiceOffIsOnlyShown) {
-  owl::state().voiceFlag = 0;
+  owl::state().voiceFlag = false;
   owl::bangerTurn() = {3, 3};
   owl::showBangerWord();  // no library is open: a clip would end the program
   EXPECT_TRUE(clips().empty());
@@ -105,7 +105,7 @@ TEST_F(BangerWordEdges, WithTheVoiceOffIsOnlyShown) {
 // background (black here) where white shows on it at 3:1 or more, and blue
 // on a light one (light cyan and yellow).
 TEST_F(BangerWordEdges, OnALightBackgroundTheBarIsBlue) {
-  owl::state().voiceFlag = 0;
+  owl::state().voiceFlag = false;
   for (const auto [background, bar] : {std::pair{0, 0}, {4, 0}, {11, 1}, {14, 1}}) {
     SCOPED_TRACE(background);
     bgi::setbkcolor(background);

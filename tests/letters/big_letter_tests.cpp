@@ -45,7 +45,7 @@ TEST_F(BigLetter, ZoomInRunsTenStepsWithRisingTonesAndKeepsTheLastLetter) {
 }
 
 TEST_F(BigLetter, WithTheVoiceOffTheZoomInIsSilentButTakesAsLong) {
-  owl::state().voiceFlag = 0;
+  owl::state().voiceFlag = false;
   const int64_t start = host_.nowUs();
   owl::zoomLetterIn(12, false);
   EXPECT_TRUE(tones().empty());

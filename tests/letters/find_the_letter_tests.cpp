@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "activity_run_support.h"
+#include "support/activity_run.h"
 #include "support/scratch.h"
 
 namespace {
 
-using namespace letters_test;
+using namespace testing_support;
 using Clips = std::vector<std::string>;
 
 std::vector<int> learnTargets(int turns, const std::vector<std::string> &extra = {}) {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "activity_run_support.h"
 #include "letters/banger_turn.h"
+#include "support/activity_run.h"
 
 namespace {
 
-using namespace letters_test;
+using namespace testing_support;
 using Clips = std::vector<std::string>;
 
 // The clips of the word of figure p on turn r.

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "activity_run_support.h"
+#include "support/activity_run.h"
 #include "support/scratch.h"
 
 namespace {
 
-using namespace letters_test;
+using namespace testing_support;
 using Clips = std::vector<std::string>;
 
 std::vector<int> concatTones(std::vector<int> a, const std::vector<int> &b) {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "activity_run_support.h"
+#include "support/activity_run.h"
 
 namespace {
 
-using namespace letters_test;
+using namespace testing_support;
 using Clips = std::vector<std::string>;
 
 TEST(SayTheAlphabet, OneLetterZoomsInIsSaidTwiceZoomsOutAndScatters) {

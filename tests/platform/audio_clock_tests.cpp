@@ -39,6 +39,24 @@ struct Device {
   }
 };
 
+// Once anchored, the offset moves a sixteenth of the way to where the clocks
+// line up, either way; before the first callback has anchored it, and after a
+// stall of more than 100 ms, all of the way at once.
+TEST(AudioClock, TheOffsetSlewsOnceAnchoredAndJumpsOtherwise) {
+  const struct {
+    int64_t offsetUs;
+    bool anchored;
+    int64_t linedUpUs, wantUs;
+  } cases[] = {
+      {0, true, 1600, 100},        {0, true, -1600, -100},   {5000, true, 5000, 5000},
+      {0, false, 1600, 1600},      {0, false, -1600, -1600}, {0, true, 100001, 100001},
+      {0, true, -100001, -100001}, {0, true, 100000, 6250},  {20000, false, 20000, 20000},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(platform::slewAudioOffsetTowards(c.offsetUs, c.anchored, c.linedUpUs), c.wantUs)
+        << c.offsetUs << (c.anchored ? " anchored " : " not anchored ") << c.linedUpUs;
+}
+
 size_t firstLoud(const std::vector<int16_t> &s, size_t from) {
   while (from < s.size() && std::abs(s[from]) < 1000) ++from;
   return from;

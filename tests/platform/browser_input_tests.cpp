@@ -57,6 +57,8 @@ TEST(BrowserKeys, DomKeysGiveTheBiosKeys) {
       {"1", "Digit1", mod::kCtrl, -1, 0},  // other chords type nothing
       // AltGr (or Ctrl+Alt, as some systems send it) types characters.
       {"@", "KeyQ", mod::kAltGraph | mod::kCtrl | mod::kAlt, '@', 0x03},
+      {"@", "KeyQ", mod::kCtrl | mod::kAlt, '@', 0x03},
+      {"@", "KeyQ", mod::kAltGraph, '@', 0x03},
       {"Shift", "ShiftLeft", mod::kShift, -1, 0},
       {"Dead", "BracketLeft", 0, -1, 0},
       {"é", "Digit2", 0, -1, 0},
@@ -101,6 +103,10 @@ TEST(BrowserPointer, MouseAndTouchGiveTheDriversReports) {
       // The mouse: fractions of the picture become framebuffer pixels.
       {P::Move, 1, false, 0.5, 0.5, 0, {{ev::kMoved, 0, 320, 175}}},
       {P::Move, 1, false, 0.5001, 0.5001, 0, {}},  // within one pixel: no news
+      // A position lies on the pixel it falls in, also past the pixel's
+      // middle (41/256 of 640 is 102.5, 5/8 of 350 is 218.75).
+      {P::Move, 1, false, 41.0 / 256, 0.625, 0, {{ev::kMoved, 0, 102, 218}}},
+      {P::Move, 1, false, 0.5, 0.5, 0, {{ev::kMoved, 0, 320, 175}}},
       {P::Down, 1, false, 0.25, 0.5, L, {{ev::kMoved | ev::kLeftPressed, L, 160, 175}}},
       {P::Move, 1, false, 0.25, 0.5, L | R, {{ev::kRightPressed, L | R, 160, 175}}},
       {P::Up,
@@ -127,6 +133,9 @@ TEST(BrowserPointer, MouseAndTouchGiveTheDriversReports) {
        L,
        {{ev::kMoved, 0, 320, 175}, {ev::kLeftPressed, L, 320, 175}}},
       {P::Cancel, 10, true, 0.0, 0.0, 0, {{ev::kLeftReleased, 0, 320, 175}}},
+      // A cancelled mouse or pen lets go of its buttons, whatever the event says.
+      {P::Down, 1, false, 0.5, 0.5, L, {{ev::kLeftPressed, L, 320, 175}}},
+      {P::Cancel, 1, false, 0.5, 0.5, L, {{ev::kLeftReleased, 0, 320, 175}}},
   };
   int i = 0;
   for (const auto &s : steps) {

@@ -19,6 +19,7 @@
 #include "platform/speaker.h"
 #include "platform/timing.h"
 #include "platform/wav_file.h"
+#include "platform/whole_file.h"
 
 using headless_test::FakeRun;
 using headless_test::runFake;
@@ -355,6 +356,34 @@ TEST(HeadlessOutputs, AWriteFailureAtTheEndIsANonZeroStatus) {
       platform::setHost(nullptr);
     }
   }
+}
+
+// The check at start leaves nothing beside the outputs but the log, written
+// as the run goes under its temporary name; a host that ends without
+// finishing (the program killed by an error) leaves nothing at all.
+TEST(HeadlessOutputs, ARunThatNeverFinishedLeavesNoFileBehind) {
+  const testing_support::ScratchDir scratch("headless");
+  auto entries = [&scratch] {
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(scratch.path()))
+      names.push_back(e.path().filename().string());
+    return names;
+  };
+  platform::Options o;
+  o.headless = true;
+  o.log = scratch.file("run.jsonl");
+  o.screenshot = scratch.file("shot.png");
+  o.dumpIndexed = scratch.file("shot.pgm");
+  o.audio = scratch.file("run.wav");
+  std::string error;
+  auto h = platform::makeHeadlessHost(o, &error);
+  ASSERT_TRUE(h) << error;
+  EXPECT_EQ(
+      entries(),
+      (std::vector<std::string>{std::filesystem::path(platform::wholeFileTemp(o.log)).filename()}));
+  h->logEvent("key", "\"code\":97");
+  h.reset();
+  EXPECT_TRUE(entries().empty());
 }
 
 TEST(HeadlessHost, DisplayComesFromTheOptions) {

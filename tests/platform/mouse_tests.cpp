@@ -64,14 +64,23 @@ TEST_F(Driver, ShowAndHideNest) {
   }
 }
 
+// The buttons stay as the hand holds them: one held through the reset is
+// still down after it, and letting go of it is a release.
 TEST_F(Driver, ResetPutsThePointerAtTheCentreWithTheWholeScreenAsRange) {
   d.setXRange(3, 636);
   d.install(15, recordReport);
+  d.update(10, 10, btn::kLeft, true);
+  reports.clear();
   d.reset();
   EXPECT_EQ(std::make_pair(d.x(), d.y()), std::make_pair(320, 175));  // no screen: 640 x 350
   EXPECT_EQ(std::make_pair(d.xMin(), d.xMax()), std::make_pair(0, 639));
-  d.update(5, 5, 0, true);
+  EXPECT_EQ(d.buttons(), btn::kLeft);
+  EXPECT_FALSE(d.handlerInstalled()) << "the reset removed the handler";
+  d.update(5, 5, btn::kLeft, true);
   EXPECT_TRUE(reports.empty()) << "the reset removed the handler";
+  d.install(0x7F, recordReport);
+  d.update(5, 5, 0, false);
+  EXPECT_EQ(reports, (std::vector<Report>{{ev::kLeftReleased, 0, 5, 5}}));
 }
 
 TEST_F(Driver, RangesKeepThePointerInside) {

@@ -389,6 +389,11 @@ TEST(SoundGenerator, SilentOnlyAfterTheLastSoundDiedAway) {
   gen.render(1000000, out);
   EXPECT_EQ(peak(out, at(200000), at(1000000)), 0) << "the quiet middle is exact silence";
   EXPECT_FALSE(gen.silent()) << "in the middle of the clip";
+  // 10 ms after the clip's last bit the loud byte near its end is still
+  // dying away in the filter (it takes about 30 ms).
+  const int64_t clipEndUs = 100000 + ticksUs(8.0 * double(clip.size()));
+  gen.render(clipEndUs + 10000, out);
+  EXPECT_FALSE(gen.silent()) << "the sound has not died away";
   gen.render(2500000, out);
   EXPECT_TRUE(gen.silent());
   gen.tone(2500000, 440);

@@ -37,14 +37,20 @@ TEST(Jhf, ReadsEdgesStrokesAndPenUps) {
   EXPECT_EQ(g.strokes[1][1].y, 3);
 }
 
+// With DOS line ends too, on the record's first line and on the lines it goes on on.
 TEST(Jhf, ARecordMayGoOnOverSeveralLinesAndBlankGlyphsHaveNoStrokes) {
-  std::vector<StrokeGlyph> glyphs;
-  ASSERT_TRUE(parseJhf("12345  1JZ\r\n   65  6JZRF\nR[ RM\nUWU\n", &glyphs));
-  ASSERT_EQ(glyphs.size(), 2u);
-  EXPECT_TRUE(glyphs[0].strokes.empty());
-  EXPECT_EQ(glyphs[0].right - glyphs[0].left, 16);
-  ASSERT_EQ(glyphs[1].strokes.size(), 2u);
-  EXPECT_EQ(glyphs[1].strokes[1][1].x, 5);
+  for (const char *text : {"12345  1JZ\r\n   65  6JZRF\nR[ RM\nUWU\n",
+                           "12345  1JZ\r\n   65  6JZRF\r\nR[ RM\r\nUWU\r\n"}) {
+    SCOPED_TRACE(text);
+    std::vector<StrokeGlyph> glyphs;
+    ASSERT_TRUE(parseJhf(text, &glyphs));
+    ASSERT_EQ(glyphs.size(), 2u);
+    EXPECT_TRUE(glyphs[0].strokes.empty());
+    EXPECT_EQ(glyphs[0].right - glyphs[0].left, 16);
+    ASSERT_EQ(glyphs[1].strokes.size(), 2u);
+    EXPECT_EQ(glyphs[1].strokes[0][1].y, 9);
+    EXPECT_EQ(glyphs[1].strokes[1][1].x, 5);
+  }
 }
 
 TEST(Jhf, AShortOrGarbledRecordStopsTheReading) {
@@ -79,16 +85,18 @@ TEST(StrokePen, FillsTheCapitalHeightAndIsAsWideAsThePen) {
   }
 }
 
+// The Hershey files hold the codes 32 to 127 (the last, code 127, a figure
+// of their own); code 128 is the first past the table.
 TEST(BuiltInFaces, HoldThePrintableCodesAndNothingElse) {
   for (auto face : {platform::StrokedFace::Roman, platform::StrokedFace::Script}) {
-    for (int code = 32; code <= 126; ++code) {
+    for (int code = 32; code <= 127; ++code) {
       const StrokeGlyph *g = platform::strokedGlyph(face, static_cast<unsigned char>(code));
       ASSERT_NE(g, nullptr) << code;
       EXPECT_GT(g->right - g->left, 0) << code;
       EXPECT_EQ(g->strokes.empty(), code == 32) << code;
     }
-    EXPECT_EQ(platform::strokedGlyph(face, 1), nullptr);
-    EXPECT_EQ(platform::strokedGlyph(face, 200), nullptr);
+    for (int code : {0, 1, 31, 128, 200, 255})
+      EXPECT_EQ(platform::strokedGlyph(face, static_cast<unsigned char>(code)), nullptr) << code;
   }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/hosts/window_mouse.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "window_support.h"
 
 namespace {
 
@@ -63,13 +64,12 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
   return e;
 }
 
-// A 1000 x 500 window shows the 640 x 350 screen as a 666 x 500 picture from
-// x = 167, between black bars.
+// The wide window (window_support.h), its picture between black bars.
 platform::WindowView wideView() {
   platform::WindowView v;
-  v.outW = v.winW = 1000;
-  v.outH = v.winH = 500;
-  v.picture = platform::pictureRect(1000, 500);
+  v.outW = v.winW = window_test::kWideWindowW;
+  v.outH = v.winH = window_test::kWideWindowH;
+  v.picture = platform::pictureRect(v.winW, v.winH);
   v.fbW = 640;
   v.fbH = 350;
   return v;
@@ -166,29 +166,10 @@ TEST(WindowMouse, TouchesDrawAsTheLeftButtonAndASecondFingerStepsAsTheRight) {
 }
 
 // The host itself on SDL's offscreen driver, with events pushed into SDL's queue.
-class WindowHostMouse : public ::testing::Test {
+class WindowHostMouse : public window_test::WindowHostFixture {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    platform::typeAhead().clear();
-    options.window = true;
-    start();
-  }
-  void start() {
-    std::string error;
-    host = platform::makeWindowHost(options, &error);
-    ASSERT_TRUE(host) << error;
-    platform::setHost(host.get());
-    fb = &platform::screen();
-    fb->width = 640;
-    fb->height = 350;
-    fb->colours = 16;
-    fb->bkcolor = 1;
-    fb->pixels.assign(640 * 350, 0);
-    ++fb->generation;
-    if (!host->openScreen()) GTEST_SKIP() << "SDL offscreen video not available";
+  WindowHostMouse() { background = 1; }
+  void opened() override {
     SDL_SetWindowSize(SDL_GetWindowFromID(1), 640, 480);  // a 640 x 480 picture, no bars
     host->waitUntil(host->nowUs() + 20000, false);
     listen();
@@ -196,29 +177,11 @@ class WindowHostMouse : public ::testing::Test {
   void TearDown() override {
     platform::mouseDriver().reset();
     platform::mouseDriver().setPresent(false);
-    if (host) {
-      host->closeScreen();
-      host->finish(0);
-    }
-    platform::setHost(nullptr);
-    platform::typeAhead().clear();
-    fb->width = fb->height = 0;
-    fb->pixels.clear();
+    WindowHostFixture::TearDown();
   }
 
   // The shown pixel at window (x, y) as 0xRRGGBB.
-  static uint32_t shown(int x, int y) {
-    SDL_Renderer *renderer = SDL_GetRenderer(SDL_GetWindowFromID(1));
-    const SDL_Rect r{x, y, 1, 1};
-    uint32_t pixel = 0;
-    if (!renderer || SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0)
-      return 0xDEADBEEF;
-    return pixel & 0xFFFFFF;
-  }
-
-  platform::Options options;
-  std::unique_ptr<platform::Host> host;
-  platform::Framebuffer *fb = nullptr;
+  static uint32_t shown(int x, int y) { return window_test::windowPixel(x, y); }
 };
 
 TEST_F(WindowHostMouse, AReportWakesAKeyWaitAndTouchesArriveAsTheLeftButton) {

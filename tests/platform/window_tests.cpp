@@ -28,11 +28,17 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "support/scratch.h"
+#include "window_support.h"
 
 namespace {
 
 using platform::KeyStroke;
 using platform::KeyTranslator;
+using window_test::kWidePicture;
+using window_test::kWideWindowH;
+using window_test::kWideWindowW;
+using window_test::theWindow;
+using window_test::windowPixel;
 
 std::vector<std::pair<int, int>> codes(const std::vector<KeyStroke> &keys) {
   std::vector<std::pair<int, int>> out;
@@ -219,45 +225,8 @@ TEST(WindowPicture, LargestCentredFourByThree) {
 }
 
 // The host itself, on drivers that need no display or sound card.
-class WindowHost : public ::testing::Test {
+class WindowHost : public window_test::WindowHostFixture {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    chooseDrawing();
-    platform::typeAhead().clear();
-    options.window = true;
-    std::string error;
-    host = platform::makeWindowHost(options, &error);
-    ASSERT_TRUE(host) << error;
-    platform::setHost(host.get());
-    fb = &platform::screen();
-    fb->width = 640;
-    fb->height = 350;
-    fb->colours = 16;
-    fb->bkcolor = 0;
-    fb->pixels.assign(640 * 350, 0);
-    ++fb->generation;
-    if (!host->openScreen()) GTEST_SKIP() << "SDL offscreen video not available";
-  }
-  void TearDown() override {
-    if (host) {
-      host->closeScreen();
-      host->finish(0);
-    }
-    platform::setHost(nullptr);
-    platform::typeAhead().clear();
-    fb->width = fb->height = 0;
-    fb->pixels.clear();
-  }
-
-  // Through a renderer: SDL's software one, so the window's pixels can be
-  // read back.
-  virtual void chooseDrawing() {
-    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-  }
-
   static void pushKey(SDL_Keycode sym, uint16_t mod, const char *text) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -271,10 +240,6 @@ class WindowHost : public ::testing::Test {
       SDL_PushEvent(&t);
     }
   }
-
-  platform::Options options;
-  std::unique_ptr<platform::Host> host;
-  platform::Framebuffer *fb = nullptr;
 };
 
 // A fatal error in full screen: nothing written to the output streams can
@@ -331,39 +296,12 @@ class WindowHostOnSurface : public WindowHost {
   }
 };
 
-SDL_Window *theWindow() {
-  SDL_Window *window = SDL_GetKeyboardFocus();
-  for (Uint32 id = 1; !window && id < 16; ++id) window = SDL_GetWindowFromID(id);
-  return window;
-}
-
 void pushWindowEvent(Uint8 event) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
   e.window.event = event;
   e.window.windowID = SDL_GetWindowID(theWindow());
   SDL_PushEvent(&e);
-}
-
-// The pixel the window shows at (x, y), as 0xRRGGBB.
-uint32_t windowPixel(int x, int y) {
-  SDL_Window *window = theWindow();
-  if (!window) return 0xDEADBEEF;
-  if (SDL_Renderer *renderer = SDL_GetRenderer(window)) {
-    const SDL_Rect r{x, y, 1, 1};
-    uint32_t pixel = 0;
-    if (SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0)
-      return 0xDEADBEEF;
-    return pixel & 0xFFFFFF;
-  }
-  SDL_Surface *s = SDL_GetWindowSurface(window);
-  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h || s->format->BytesPerPixel != 4)
-    return 0xDEADBEEF;
-  const uint32_t v = *reinterpret_cast<const uint32_t *>(static_cast<const uint8_t *>(s->pixels) +
-                                                         size_t(y) * s->pitch + size_t(x) * 4);
-  Uint8 r = 0, g = 0, b = 0;
-  SDL_GetRGB(v, s->format, &r, &g, &b);
-  return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
 }
 
 // The framebuffer's colour indices are shown in their palette colours (index 0
@@ -376,7 +314,7 @@ void showsTheScreenAsAFourByThreePictureBetweenBlackBars(platform::Host *host,
     for (int x = 0; x < 320; ++x) fb->pixels[size_t(y) * 640 + x] = 4;  // red top-left quarter
   ++fb->generation;
   SDL_Window *window = theWindow();
-  for (auto [w, h] : {std::pair{1000, 500}, std::pair{600, 900}}) {
+  for (auto [w, h] : {std::pair{kWideWindowW, kWideWindowH}, std::pair{600, 900}}) {
     SCOPED_TRACE(w);
     SDL_SetWindowSize(window, w, h);
     host->waitUntil(host->nowUs() + 60000, false);
@@ -388,9 +326,10 @@ void showsTheScreenAsAFourByThreePictureBetweenBlackBars(platform::Host *host,
       outH = surface->h;
     }
     ASSERT_EQ(std::make_pair(outW, outH), std::make_pair(w, h));
-    // 1000x500 holds a 667x500 picture from x = 166; 600x900 a 600x450 one from y = 225.
-    const int px = w == 1000 ? 166 : 0, py = w == 1000 ? 0 : 225, pw = w == 1000 ? 667 : 600,
-              ph = w == 1000 ? 500 : 450;
+    // The wide window's picture, or 600x900's 600x450 one from y = 225.
+    const bool wide = w == kWideWindowW;
+    const int px = wide ? kWidePicture.x : 0, py = wide ? kWidePicture.y : 225,
+              pw = wide ? kWidePicture.w : 600, ph = wide ? kWidePicture.h : 450;
     EXPECT_EQ(windowPixel(px + 5, py + 5), 0xAA0000u);  // red corner
     EXPECT_EQ(windowPixel(px + pw / 2 - 3, py + ph / 2 - 3), 0xAA0000u);
     EXPECT_EQ(windowPixel(px + pw / 2 + 3, py + ph / 2 + 3), 0x0000AAu);  // the rest: background
@@ -828,8 +767,11 @@ void touchKeysTypeAndLeaveThePictureToTheFinger(platform::Host *host, platform::
   finger(SDL_FINGERDOWN, 4, a.x + a.w + 1.0, a.y + 4.0);  // between A and B: nothing
   finger(SDL_FINGERUP, 4, a.x + a.w + 1.0, a.y + 4.0);
   present();
+  EXPECT_EQ(windowPixel(esc.x + 4, esc.y + 4), 0xF2C230u) << "a quick tap still lights its key";
   ASSERT_EQ(keys.size(), 1);
   EXPECT_EQ(keys.pop().scan, 0x01);
+  host->waitUntil(host->nowUs() + 300000, false);
+  EXPECT_NE(windowPixel(esc.x + 4, esc.y + 4), 0xF2C230u) << "and goes out a moment later";
   // A left click on a key types it too.
   const platform::PictureRect &b = all.keys[1].rect;
   for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {

@@ -20,7 +20,7 @@ TEST_F(SharedScreens, PraiseTonesRiseThenWayToGoIsShownSaidAndWipedOut) {
   for (int voice : {1, 0}) {
     SCOPED_TRACE(voice ? "voice on" : "voice off");
     host_.events.clear();
-    owl::state().voiceFlag = static_cast<int16_t>(voice);
+    owl::state().voiceFlag = voice == 1;
     platform::setDataDir(testing_support::quietDataDir());
     if (voice == 1) owl::openSoundLibrary("alphabet.slb");
     bgi::setviewport(0, 0, 639, 349, 1);
@@ -92,7 +92,7 @@ TEST_F(SharedScreens, PraiseWordsTakeTheLargestSizeThatFits) {
       // Left-justified from x = 319: 321 columns remain, 4 x 72 = 288 fits.
       {"left justified, size 10", 0, 0, 639, 349, bgi::LEFT_TEXT, 10, 4},
   };
-  owl::state().voiceFlag = 0;
+  owl::state().voiceFlag = false;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     WayToGoCamera camera;

@@ -32,7 +32,7 @@ TEST_P(SelectItem, ShowsTheEntryPressedAndSpeaksOnlyWithTheVoiceOn) {
   const Selection &s = GetParam();
   platform::setDataDir(testing_support::quietDataDir());
   owl::drawMenu();
-  owl::state().voiceFlag = static_cast<int16_t>(s.voice);
+  owl::state().voiceFlag = s.voice == 1;
   host_.events.clear();
   owl::selectItem(s.item);
 
@@ -77,7 +77,7 @@ class SelectItemTwoColour : public testing_support::ProgramFixture,
 
 TEST_P(SelectItemTwoColour, ThePressedEntryIsInverted) {
   owl::drawMenu();
-  owl::state().voiceFlag = 0;
+  owl::state().voiceFlag = false;
   const owl::MenuEntry &entry = owl::menuTable()[3];
   // The text's rows and columns: 8 pixels a character, 6 in from the corner.
   const int left = entry.x + 6, top = entry.y + 6;

@@ -4,8 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 namespace testing_support {
+
+namespace {
+
+// A logged string back as the program's bytes: the log writes each byte from
+// 0x7F up as \u00XX, which the JSON reader gives back as UTF-8.
+std::string latin1(const std::string &utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
+      out += char(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
 
 long LogEvent::num(const std::string &key) const {
   auto it = fields.find(key);
@@ -22,54 +42,41 @@ std::string LogEvent::str(const std::string &key) const {
 }
 
 std::optional<LogEvent> parseLogLine(const std::string &line) {
-  LogEvent e;
-  std::vector<std::string> keys;
-  auto bad = [&](const char *why) -> std::optional<LogEvent> {
+  auto bad = [&](const std::string &why) -> std::optional<LogEvent> {
     ADD_FAILURE() << "bad log line (" << why << "): " << line;
     return std::nullopt;
   };
-  if (line.size() < 2 || line.front() != '{' || line.back() != '}') return bad("not an object");
-  size_t i = 1;
-  while (i < line.size() - 1) {
-    if (line[i] != '"') return bad("key not quoted");
-    const size_t keyStart = i;
-    const size_t keyEnd = line.find('"', i + 1);
-    if (keyEnd == std::string::npos || keyEnd + 1 >= line.size() || line[keyEnd + 1] != ':')
-      return bad("no colon");
-    const std::string key = line.substr(i + 1, keyEnd - i - 1);
-    i = keyEnd + 2;
-    std::string value;
-    if (line[i] == '"') {
-      for (++i; i < line.size() && line[i] != '"'; ++i) {
-        if (line[i] == '\\' && i + 1 < line.size()) ++i;
-        value += line[i];
-      }
-      if (i >= line.size()) return bad("string not closed");
-      ++i;
-    } else {
-      const size_t stop = line.find_first_of(",}", i);
-      value = line.substr(i, stop - i);
-      char *end = nullptr;
-      std::strtod(value.c_str(), &end);
-      if (value != "true" && value != "false" && (value.empty() || *end != '\0'))
-        return bad("value is neither number, string nor true/false");
-      i = stop;
-    }
-    keys.push_back(key);
-    if (keys.size() == 3) e.written = line.substr(keyStart, line.size() - 1 - keyStart);
-    if (key == "t")
-      e.t = std::strtod(value.c_str(), nullptr);
-    else if (key == "ev")
-      e.ev = value;
-    else
-      e.fields[key] = value;
-    if (line[i] == ',')
-      ++i;
-    else if (i != line.size() - 1)
-      return bad("junk after value");
+  nlohmann::ordered_json object;
+  try {
+    object = nlohmann::ordered_json::parse(line);
+  } catch (const nlohmann::json::parse_error &e) {
+    return bad(e.what());
   }
-  if (keys.size() < 2 || keys[0] != "t" || keys[1] != "ev")
-    return bad("does not start with t and ev");
+  if (!object.is_object()) return bad("not an object");
+  auto key = object.begin();
+  if (object.size() < 2 || key.key() != "t" || !key->is_number() || std::next(key).key() != "ev" ||
+      !std::next(key)->is_string())
+    return bad("does not start with a number t and a string ev");
+
+  LogEvent e;
+  e.t = key->get<double>();
+  e.ev = std::next(key)->get<std::string>();
+  for (std::advance(key, 2); key != object.end(); ++key) {
+    if (key->is_string())
+      e.fields[key.key()] = latin1(key->get<std::string>());
+    else if (key->is_number() || key->is_boolean())
+      e.fields[key.key()] = key->dump();
+    else
+      return bad("value is neither number, string nor true/false");
+  }
+  if (object.size() > 2) {
+    // The other keys as written: what follows the event's name.
+    const std::string name = ",\"ev\":" + nlohmann::json(e.ev).dump(-1, ' ', true) + ",";
+    const size_t at = line.find(name);
+    if (at == std::string::npos) return bad("ev not written as a plain string");
+    const size_t start = at + name.size(), end = line.rfind('}');
+    e.written = line.substr(start, end - start);
+  }
   return e;
 }
 

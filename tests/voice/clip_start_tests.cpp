@@ -86,6 +86,20 @@ TEST(IsolatedBurst, IsASoundThatSilenceSeparatesFromTheSpeech) {
   EXPECT_EQ(voice::isolatedBurst(voice::playThroughSpeaker(packed)), "");
 }
 
+// A gap of 13.75 ms after a click holds four whole 2 ms stretches of
+// silence on some grids but not on the one that starts with the clip: the
+// click is heard all the same, so it is found and cut on every grid.
+TEST(IsolatedBurst, IsFoundAndCutWhereverTheGridFalls) {
+  const Clip clip = Clip().silence(4).sound(2).silence(13.75).sound(200);
+  EXPECT_NE(voice::isolatedBurst(heard(clip)), "");
+  std::vector<uint8_t> packed = clip.packed();
+  std::vector<float> source = clip.numberedSource();
+  const size_t cut = voice::cutSilentLead(packed, source);
+  EXPECT_GT(cut, clip.soundEnd(0));
+  EXPECT_LE(cut, clip.soundStart(1));
+  EXPECT_EQ(voice::isolatedBurst(voice::playThroughSpeaker(packed)), "");
+}
+
 TEST(MutedOnset, IsTheSpeakerSilentWhileTheSourceSounds) {
   // The source sounds from its first sample.
   std::vector<float> source(samples(300));

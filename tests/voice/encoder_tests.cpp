@@ -10,6 +10,7 @@
 #include "iir.h"
 #include "onebit_encoder.h"
 #include "platform/speaker_filter.h"
+#include "quiet_stretch.h"
 #include "slb_read.h"
 #include "speech_like_signal.h"
 
@@ -183,6 +184,32 @@ TEST(OneBitEncoder, ClipsEndWithTheirSpeech) {
   }
   // The signals show the fault the end passes mend.
   EXPECT_GE(burstsLeftByTheEnvelopeStage, 4);
+}
+
+// Syllables parted by pauses that hold soft breath, 46 to 58 dB under the
+// speech: the channel cannot play it soft, and the envelope stage used to add
+// it as crackle 20 dB and more over it; now the pauses play soft or silent.
+TEST(OneBitEncoder, QuietStretchesPlayQuiet) {
+  int crackleLeftByTheOldStage = 0;
+  for (int variant = 0; variant < 6; ++variant) {
+    std::vector<float> x = voice::speechLikeSignal(1.05);
+    std::mt19937 random(11 + variant);
+    std::normal_distribution<float> breath(0.0f, 1.0f);
+    const float level = float(0.3 * std::pow(10.0, -(46.0 + 2.4 * variant) / 20.0));
+    for (size_t i = 0; i < x.size(); ++i)
+      if (std::fmod(i / kRateHz, 0.35) >= 0.25) x[i] = level * breath(random);
+    const std::vector<float> heard = voice::playThroughSpeaker(voice::encodeOneBit(x));
+    EXPECT_EQ(voice::loudOverQuietSource(x, heard), "") << "variant " << variant;
+
+    voice::EncoderSettings oldStage;
+    oldStage.quietHeadroomDb = 1000;
+    oldStage.endPasses = 0;
+    crackleLeftByTheOldStage +=
+        !voice::loudOverQuietSource(x, voice::playThroughSpeaker(voice::encodeOneBit(x, oldStage)))
+             .empty();
+  }
+  // The signals show the fault.
+  EXPECT_GE(crackleLeftByTheOldStage, 4);
 }
 
 // Butterworth sections: -3 dB at the cutoff, and the right side passes.

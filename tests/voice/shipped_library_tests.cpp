@@ -7,14 +7,17 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "clip_end.h"
 #include "clip_start.h"
 #include "platform/speaker_filter.h"
+#include "quiet_stretch.h"
 #include "slb_read.h"
 
 namespace {
@@ -116,7 +119,8 @@ TEST(ShippedLibraries, EveryClipStartsSpeakingWithin30Ms) {
   }
 }
 
-// A click that silence follows before the speech is heard as a click of its own.
+// A click that silence follows before the speech is heard as a click of its
+// own, wherever the 2 ms grid of the check falls.
 TEST(ShippedLibraries, NoClipStartsWithAnIsolatedBurst) {
   for (const auto &entry : clipsSaid())
     for (const voice::ReadClip &clip : shippedLibrary(entry.first))
@@ -130,6 +134,32 @@ TEST(ShippedLibraries, NoClipEndsWithABurstAfterItsSpeech) {
     for (const voice::ReadClip &clip : shippedLibrary(entry.first))
       EXPECT_EQ(voice::strayEndBurst(voice::playThroughSpeaker(clip.samples)), "")
           << entry.first << " " << clip.name;
+}
+
+// Where the sources are soft the clips play soft or silent, not as crackle
+// over them: the sources' soft stretches come from the build
+// (fixtures/quiet-runs.txt, written by tools/voice/build-voice).
+TEST(ShippedLibraries, QuietStretchesPlayQuiet) {
+  std::ifstream file(std::filesystem::path(__FILE__).parent_path() / "fixtures" / "quiet-runs.txt");
+  ASSERT_TRUE(file) << "fixtures/quiet-runs.txt";
+  std::map<std::string, std::vector<voice::QuietRun>> runs;
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string library, clip;
+    voice::QuietRun run{};
+    ASSERT_TRUE(fields >> library >> clip >> run.first >> run.end >> run.loudestDb) << line;
+    runs[library + ".slb " + clip].push_back(run);
+  }
+  EXPECT_GE(runs.size(), 20u) << "the runs of the clips with pauses";
+  for (const auto &entry : clipsSaid())
+    for (const voice::ReadClip &clip : shippedLibrary(entry.first)) {
+      const auto found = runs.find(entry.first + " " + clip.name);
+      if (found == runs.end()) continue;
+      EXPECT_EQ(voice::loudInQuietRun(found->second, voice::playThroughSpeaker(clip.samples)), "")
+          << entry.first << " " << clip.name;
+    }
 }
 
 TEST(ShippedLibraries, SongIsAtMost31Point6SecondsAndLongerThan20) {

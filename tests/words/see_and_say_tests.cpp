@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace letters_test;
+using namespace testing_support;
 using namespace words_test;
 using Clips = std::vector<std::string>;
 using Ints = std::vector<int>;

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace letters_test;
+using namespace testing_support;
 using namespace words_test;
 using Clips = std::vector<std::string>;
 using Ints = std::vector<int>;
@@ -246,9 +246,9 @@ TEST(SpellTheWord, TheLetterColourAlwaysShowsOnTheBackground) {
     const std::string png = dir.file("shot.png");
     runWords(data, {"key g", "wait 4000"}, {"--seed", std::to_string(seed), "--screenshot", png});
     const auto shown =
-        letters_test::coloursShown(png, 30, 100, 100, 26 + 174 - 10, 540, 26 + 174 + 10);
+        testing_support::coloursShown(png, 30, 100, 100, 26 + 174 - 10, 540, 26 + 174 + 10);
     ASSERT_EQ(shown.others.size(), 1u);
-    EXPECT_GE(letters_test::contrastOfRgb(shown.others[0], shown.background), 3.0);
+    EXPECT_GE(testing_support::contrastOfRgb(shown.others[0], shown.background), 3.0);
   }
 }
 

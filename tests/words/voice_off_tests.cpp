@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "letters/letters_fixture_support.h"
 #include "platform/dosfile.h"
 #include "shell/state.h"
+#include "support/program_fixture.h"
 #include "words/activities.h"
 #include "words/word_list.h"
 #include "words_run_support.h"
@@ -21,13 +21,13 @@ Ints repeated(Ints pair, int times) {
   return out;
 }
 
-class VoiceOff : public letters_test::LettersFixture {
+class VoiceOff : public testing_support::ProgramFixture {
  protected:
   void SetUp() override {
-    LettersFixture::SetUp();
+    ProgramFixture::SetUp();
     platform::setDataDir(data_.path());
     owl::wordList() = {};
-    owl::state().voiceFlag = 0;
+    owl::state().voiceFlag = false;
   }
   words_test::WordsData data_;
 };

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "letters/letters_fixture_support.h"
 #include "platform/bgi.h"
 #include "platform/dosfile.h"
 #include "platform/framebuffer.h"
 #include "shell/state.h"
 #include "speech/clip_catalog.h"
+#include "support/program_fixture.h"
 #include "words/spoken_words.h"
 #include "words/word_list.h"
 #include "words_run_support.h"
@@ -152,10 +152,10 @@ TEST(ShippedWords, MatchTheSpokenWordTable) {
 }
 
 // Loading words1.lib from the data folder, on the EGA screen.
-class WordListFile : public letters_test::LettersFixture {
+class WordListFile : public testing_support::ProgramFixture {
  protected:
   void SetUp() override {
-    LettersFixture::SetUp();
+    ProgramFixture::SetUp();
     platform::setDataDir(data_.path());
     wordList() = {};
     // The drawing state the main menu leaves for a message.

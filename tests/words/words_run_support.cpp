@@ -51,7 +51,7 @@ void WordsData::remove() const {
 
 HeadlessRun runWords(const WordsData &data, const std::vector<std::string> &script,
                      const std::vector<std::string> &extra) {
-  return letters_test::runScript(script, extra, data.path());
+  return testing_support::runScript(script, extra, data.path());
 }
 
 std::vector<std::string> escInTurn(const HeadlessRun &probe, const std::string &menuKey,
@@ -60,8 +60,8 @@ std::vector<std::string> escInTurn(const HeadlessRun &probe, const std::string &
   const double origin = probe.events("key").at(0).t;
   const double turnStart = probe.events("word").at(turn - 1).t - origin;
   const int typed = static_cast<int>(turnStart / spacingMs);
-  auto script =
-      letters_test::concat({"key " + menuKey}, letters_test::spacedKeys(key, typed, spacingMs));
+  auto script = testing_support::concat({"key " + menuKey},
+                                        testing_support::spacedKeys(key, typed, spacingMs));
   const int escAt = static_cast<int>(turnStart) - typed * spacingMs + escAfterMs;
   script.insert(script.end(), {"wait " + std::to_string(escAt), "key esc", "wait 8000", "key z"});
   return script;

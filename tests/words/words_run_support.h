@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "letters/activity_run_support.h"
+#include "support/activity_run.h"
 
 namespace words_test {
 
-using letters_test::HeadlessRun;
+using testing_support::HeadlessRun;
 
 // The 22 words in the order of the spoken word table, one per line.
 extern const char *const shippedWords;

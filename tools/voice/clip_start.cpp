@@ -58,33 +58,56 @@ size_t speechStart(const std::vector<double> &db) {
 
 }  // namespace
 
+namespace {
+
+// Where the sound starts on one 2 ms grid, shift samples into the heard
+// clip: after the silence the clip begins with, or after the last gap of
+// silence before the speech (a click, when a sound comes before that gap).
+struct Lead {
+  size_t firstSample;
+  bool click;
+};
+
+Lead leadOnGrid(const std::vector<float> &heard, size_t shift) {
+  const std::vector<double> db = levelsDb(
+      std::vector<float>(heard.begin() + long(std::min(shift, heard.size())), heard.end()));
+  const size_t speech = speechStart(db);
+  size_t sound = 0, quiet = 0;
+  bool click = false;
+  for (size_t i = 0; i <= speech && i < db.size(); ++i) {
+    if (db[i] < kQuietDb) {
+      ++quiet;
+      continue;
+    }
+    if (quiet == i || quiet >= kGapWindows) {
+      click = quiet < i;
+      sound = i;
+    }
+    quiet = 0;
+  }
+  return {shift + sound * kWindowSamples, click};
+}
+
+}  // namespace
+
 size_t cutSilentLead(std::vector<uint8_t> &packed, std::vector<float> &source) {
   size_t cut = 0;
   // A cut moves the 2 ms grid over the clip, which can show a gap the grid
-  // before it split; so cut until nothing is left to cut.
+  // before it split; so cut until nothing is left to cut. A click that only
+  // some grids part from the speech is still heard: every grid is looked at,
+  // and the cut goes past the latest click any of them shows.
   for (;;) {
-    const std::vector<double> db = levelsDb(playThroughSpeaker(packed));
-    const size_t speech = speechStart(db);
-    // The stretch where the sound starts: after the silence the clip begins
-    // with, or after the last gap of silence before the speech.
-    size_t sound = 0, quiet = 0;
-    bool click = false;
-    for (size_t i = 0; i <= speech && i < db.size(); ++i) {
-      if (db[i] < kQuietDb) {
-        ++quiet;
-        continue;
-      }
-      if (quiet == i || quiet >= kGapWindows) {
-        click = quiet < i;
-        sound = i;
-      }
-      quiet = 0;
+    const std::vector<float> heard = playThroughSpeaker(packed);
+    Lead lead = leadOnGrid(heard, 0);
+    for (size_t shift = 1; shift < kWindowSamples; ++shift) {
+      const Lead other = leadOnGrid(heard, shift);
+      if (other.click && (!lead.click || other.firstSample > lead.firstSample)) lead = other;
     }
     // A short silent lead is left alone: it is not heard as a delay.
-    if (!click && double(sound) * kWindowMs <= kShortLeadMs) return cut;
-    const size_t first = sound * kWindowSamples;
-    const size_t lead = size_t(std::ceil(0.003 * kRateHz));
-    const size_t bytes = std::min(first > lead ? (first - lead) / 8 : 0, source.size() / 8);
+    if (!lead.click && double(lead.firstSample) / kRateHz * 1000.0 <= kShortLeadMs) return cut;
+    const size_t first = lead.firstSample;
+    const size_t leave = size_t(std::ceil(0.003 * kRateHz));
+    const size_t bytes = std::min(first > leave ? (first - leave) / 8 : 0, source.size() / 8);
     if (bytes == 0) return cut;
     packed.erase(packed.begin(), packed.begin() + long(bytes));
     source.erase(source.begin(), source.begin() + long(bytes * 8));
@@ -93,17 +116,22 @@ size_t cutSilentLead(std::vector<uint8_t> &packed, std::vector<float> &source) {
 }
 
 std::string isolatedBurst(const std::vector<float> &heard) {
-  const std::vector<double> db = levelsDb(heard);
-  const size_t speech = speechStart(db);
-  size_t quiet = 0;
-  for (size_t i = firstAbove(db, kSoundDb); i < speech; ++i) {
-    quiet = db[i] < kQuietDb ? quiet + 1 : 0;
-    if (quiet >= kGapWindows) {
-      char text[120];
-      std::snprintf(text, sizeof text,
-                    "isolated burst: a sound, then silence from %.0f ms to the speech at %.0f ms",
-                    double(i + 1 - quiet) * kWindowMs, double(speech) * kWindowMs);
-      return text;
+  for (size_t shift = 0; shift < kWindowSamples && shift < heard.size(); ++shift) {
+    const std::vector<double> db =
+        levelsDb(std::vector<float>(heard.begin() + long(shift), heard.end()));
+    const size_t speech = speechStart(db);
+    size_t quiet = 0;
+    for (size_t i = firstAbove(db, kSoundDb); i < speech; ++i) {
+      quiet = db[i] < kQuietDb ? quiet + 1 : 0;
+      if (quiet >= kGapWindows) {
+        const double shiftMs = double(shift) / kRateHz * 1000.0;
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "isolated burst: a sound, then silence from %.1f ms to the speech at %.1f ms",
+                      double(i + 1 - quiet) * kWindowMs + shiftMs,
+                      double(speech) * kWindowMs + shiftMs);
+        return text;
+      }
     }
   }
   return "";

@@ -23,13 +23,14 @@ std::vector<double> levelsDb(const std::vector<float> &x);
 // Cuts the start of a packed clip up to its first sound: past a sound that
 // 8 ms or more of silence separates from the speech, and past the silence it
 // begins with when that is longer than 10 ms, leaving 3 ms (rounded up to
-// whole bytes) before the sound. The same samples are cut from its source
+// whole bytes) before the sound; a sound that any 2 ms grid parts from the
+// speech so counts. The same samples are cut from its source
 // (one sample per bit). Returns how many samples were cut.
 size_t cutSilentLead(std::vector<uint8_t> &packed, std::vector<float> &source);
 
 // Empty when the heard clip starts well; otherwise the isolated burst it
 // starts with: a sound within 35 dB of its loudest, then 8 ms or more of
-// silence before the speech.
+// silence before the speech, on any 2 ms grid.
 std::string isolatedBurst(const std::vector<float> &heard);
 
 // Empty when the heard clip sounds (anything over 60 dB under its loudest,

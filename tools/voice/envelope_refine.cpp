@@ -18,6 +18,7 @@
 
 #include "iir.h"
 #include "platform/speaker_filter.h"
+#include "quiet_stretch.h"
 
 namespace voice {
 
@@ -29,6 +30,12 @@ constexpr double kRateHz = platform::kSpeechTickRateHz;
 constexpr int kBandCount = 15;
 constexpr double kLowestCentreHz = 150.0;
 constexpr int kHighTaps = 64;
+// The quiet stretches: 2 ms windows every half millisecond, so that no 2 ms
+// grid falls between them, and the speaker's response to one bit change over
+// this many samples (its ringing is 60 dB down by then).
+constexpr int kQuietWindow = 33;
+constexpr int kQuietHop = 8;
+constexpr int kQuietTaps = 96;
 
 struct Analysis {
   int frame, hop, dftSize, firstBin, binCount;
@@ -82,7 +89,8 @@ std::vector<Complex> speakerResponse(const Analysis &a) {
 }  // namespace
 
 size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<uint8_t> &mayChange,
-                           std::vector<uint8_t> &bits, int passes, double highBandPenalty) {
+                           std::vector<uint8_t> &bits, int passes, double highBandPenalty,
+                           double quietHeadroomDb, double quietSourceDb) {
   const size_t n = bits.size();
   const Analysis a = makeAnalysis();
   if (passes <= 0 || n < size_t(a.frame)) return 0;
@@ -191,18 +199,79 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
   }
   // Room after the end for the tail of a change to the last samples.
   std::vector<float> high(n + kHighTaps + 1, 0.0f);
+  // The output itself, with the same room.
+  std::vector<double> heard(n + kQuietTaps + 1, 0.0);
   {
-    std::vector<float> levels(n);
-    for (size_t i = 0; i < n; ++i) levels[i] = bits[i] ? 1.0f : -1.0f;
     platform::SpeakerFilter speaker;
-    std::vector<float> heard(n);
-    for (size_t i = 0; i < n; ++i) heard[i] = float(speaker.step(levels[i]));
-    const std::vector<float> h = filterCascade(butterworthHighPass(4, 5000.0, kRateHz), heard);
+    std::vector<float> out(n);
+    for (size_t i = 0; i < n; ++i) out[i] = float(heard[i] = speaker.step(bits[i] ? 1.0 : -1.0));
+    const std::vector<float> h = filterCascade(butterworthHighPass(4, 5000.0, kRateHz), out);
     std::copy(h.begin(), h.end(), high.begin());
   }
   double highEnergy = 0;
   for (size_t i = 0; i < n; ++i) highEnergy += double(high[i]) * high[i];
   const double highScale = highBandPenalty / (highEnergy + 1e-9);
+
+  // Quiet stretches. Where the source is soft, the 1-bit channel has no soft
+  // sound to give: a single uneven bit is already far louder. Matching the
+  // band envelopes there, this stage would add a few such bits where they
+  // cost it least, heard as crackle over a nearly silent source; so each
+  // 2 ms window's output energy is capped at quietHeadroomDb over the
+  // source's there, both against their loudest windows.
+  std::vector<float> quietImpulse(kQuietTaps);
+  {
+    platform::SpeakerFilter speaker;
+    for (int i = 0; i < kQuietTaps; ++i) quietImpulse[i] = float(speaker.step(i == 0 ? 1.0 : 0.0));
+  }
+  const size_t quietWindows = n >= size_t(kQuietWindow) ? (n - kQuietWindow) / kQuietHop + 1 : 0;
+  std::vector<double> heardEnergy(quietWindows), cap(quietWindows);
+  auto windowEnergy = [&](size_t w) {
+    double sum = 0;
+    for (size_t i = w * kQuietHop; i < w * kQuietHop + kQuietWindow; ++i)
+      sum += heard[i] * heard[i];
+    return sum;
+  };
+  {
+    std::vector<double> sourceEnergy(quietWindows);
+    double sourceLoudest = 0, heardLoudest = 0;
+    for (size_t w = 0; w < quietWindows; ++w) {
+      double sum = 0;
+      for (size_t i = w * kQuietHop; i < w * kQuietHop + kQuietWindow; ++i)
+        sum += double(source[i]) * source[i];
+      sourceEnergy[w] = sum;
+      heardEnergy[w] = windowEnergy(w);
+      sourceLoudest = std::max(sourceLoudest, sum);
+      heardLoudest = std::max(heardLoudest, heardEnergy[w]);
+    }
+    const double headroom = std::pow(10.0, quietHeadroomDb / 10.0);
+    const double quietSource = std::pow(10.0, quietSourceDb / 10.0);
+    // After the speech, the clip end's rules hold (clip_end.h).
+    const size_t speechEnd = sourceSpeechEnd(source);
+    for (size_t w = 0; w < quietWindows; ++w) {
+      // Only where the source is soft. The source there: the loudest of the
+      // window and the 4 ms before it, and no softer than 60 dB under its
+      // loudest (quiet_stretch.h).
+      double reach = 0;
+      for (size_t k = w >= 8 ? w - 8 : 0; k <= w; ++k) reach = std::max(reach, sourceEnergy[k]);
+      const double relative = std::max(reach / (sourceLoudest + 1e-30), 1e-6);
+      cap[w] = relative <= quietSource && w * kQuietHop + kQuietWindow <= speechEnd
+                   ? relative * headroom * heardLoudest
+                   : HUGE_VAL;
+    }
+  }
+  // Any rise of the excess over the caps is refused; a fall is worth this
+  // much against the pass's whole band error.
+  double heardLoudest = 0;
+  for (double e : heardEnergy) heardLoudest = std::max(heardLoudest, e);
+  const double quietScale = 10.0 / (heardLoudest + 1e-30);
+  std::vector<double> energyChange(kQuietTaps + 2);
+  // The windows that a change to samples at .. lastAt + kQuietTaps - 1 touches.
+  auto windowsTouched = [&](size_t at, size_t lastAt) {
+    const size_t lo =
+        at + 1 > size_t(kQuietWindow) ? (at + 1 - kQuietWindow + kQuietHop - 1) / kQuietHop : 0;
+    const size_t hi = std::min(quietWindows, (lastAt + kQuietTaps - 1) / kQuietHop + 1);
+    return std::pair<size_t, size_t>(lo, hi);
+  };
 
   std::vector<float> gain(frames * kBandCount), aimed(frames * kBandCount),
       error(frames * kBandCount);
@@ -321,6 +390,34 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
       }
       if (width == 2) highChange += 2.0 * delta[0] * delta[1] * highImpulseLag;
       change += highScale * highChange;
+
+      // The excess of the touched windows over their caps, before and after.
+      const auto [wLo, wHi] = windowsTouched(at, lastAt);
+      bool capped = false;
+      for (size_t w = wLo; w < wHi && !capped; ++w) capped = cap[w] != HUGE_VAL;
+      if (capped) {
+        const int span = width - 1 + kQuietTaps;
+        // energyChange[k]: the change of the energy of samples at .. at + k - 1.
+        energyChange[0] = 0;
+        for (int k = 0; k < span; ++k) {
+          double d = 0;
+          for (int w = 0; w < width; ++w)
+            if (k - w >= 0 && k - w < kQuietTaps) d += delta[w] * quietImpulse[k - w];
+          const double h = heard[at + k];
+          energyChange[k + 1] = energyChange[k] + 2 * h * d + d * d;
+        }
+        double excessChange = 0;
+        for (size_t w = wLo; w < wHi; ++w) {
+          if (cap[w] == HUGE_VAL) continue;
+          const long first = std::max(0L, long(w * kQuietHop) - long(at));
+          const long end = std::min(long(span), long(w * kQuietHop + kQuietWindow) - long(at));
+          if (first >= end) continue;
+          const double after = heardEnergy[w] + energyChange[end] - energyChange[first];
+          excessChange += std::max(0.0, after - cap[w]) - std::max(0.0, heardEnergy[w] - cap[w]);
+        }
+        if (excessChange > 1e-9 * heardLoudest) return;
+        change += quietScale * excessChange;
+      }
       if (change >= 0) return;
 
       for (int w = 0; w < width; ++w) bits[at + w] ^= 1;
@@ -347,6 +444,9 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
       }
       for (int w = 0; w < width; ++w)
         for (int t = 0; t < kHighTaps; ++t) high[at + w + t] += delta[w] * highImpulse[t];
+      for (int w = 0; w < width; ++w)
+        for (int t = 0; t < kQuietTaps; ++t) heard[at + w + t] += delta[w] * quietImpulse[t];
+      for (size_t w = wLo; w < wHi; ++w) heardEnergy[w] = windowEnergy(w);
     };
 
     for (size_t at = 0; at < n; ++at) {

@@ -11,6 +11,7 @@
 #include "envelope_refine.h"
 #include "iir.h"
 #include "platform/speaker_filter.h"
+#include "quiet_stretch.h"
 
 namespace voice {
 
@@ -259,19 +260,33 @@ std::vector<uint8_t> encodeOneBit(const std::vector<float> &input,
   for (size_t m = n - undecided; m < n; ++m)
     bits[m] = uint8_t((paths[best].bits >> (n - 1 - m)) & 1);
 
-  refineBandEnvelopes(source, target.open, bits, settings.refinePasses, settings.refineHighPenalty);
-  // The envelope stage leaves bursts after the speech (clip_end.h): silence
-  // them, hold them silent, and let the stage make up for them elsewhere. Its
-  // last passes may leave another, which is silenced as well.
+  refineBandEnvelopes(source, target.open, bits, settings.refinePasses, settings.refineHighPenalty,
+                      settings.quietHeadroomDb, settings.quietSourceDb);
+  // The envelope stage leaves bursts after the speech (clip_end.h), and the
+  // search may leave a quiet stretch loud (quiet_stretch.h): silence them,
+  // hold them silent, and let the stage make up for them elsewhere. Its last
+  // passes may leave another, which is silenced as well.
   if (settings.refinePasses > 0 && settings.endPasses > 0) {
+    auto strays = [&] {
+      std::vector<std::pair<size_t, size_t>> all = strayEndStretches(bits, source);
+      for (const auto &stretch : loudQuietStretches(bits, source, settings.quietSourceDb))
+        all.push_back(stretch);
+      return all;
+    };
     std::vector<uint8_t> mayChange(target.open);
-    for (const auto &[first, end] : strayEndStretches(bits, source)) {
+    for (const auto &[first, end] : strays()) {
       silenceStretch(bits, first, end);
       std::fill(mayChange.begin() + long(first), mayChange.begin() + long(end), 0);
     }
-    refineBandEnvelopes(source, mayChange, bits, settings.endPasses, settings.refineHighPenalty);
-    for (const auto &[first, end] : strayEndStretches(bits, source))
-      silenceStretch(bits, first, end);
+    refineBandEnvelopes(source, mayChange, bits, settings.endPasses, settings.refineHighPenalty,
+                        settings.quietHeadroomDb, settings.quietSourceDb);
+    // A stretch silenced next to sound can leave a loud window over its
+    // edge; the next round takes that in.
+    for (int round = 0; round < 8; ++round) {
+      const std::vector<std::pair<size_t, size_t>> left = strays();
+      if (left.empty()) break;
+      for (const auto &[first, end] : left) silenceStretch(bits, first, end);
+    }
   }
 
   for (size_t m = 0; m < n; ++m)

@@ -27,10 +27,18 @@ struct EncoderSettings {
   int refinePasses = 6;
   // How much a change may not raise the output above 5 kHz (hiss).
   double refineHighPenalty = 0.5;
-  // Passes of the second stage after the bursts it left after the speech are
-  // silenced and held silent (clip_end.h); 0 leaves them. None when the
-  // stage is skipped.
-  int endPasses = 1;
+  // How much louder than the source, each against its loudest, the second
+  // stage may make any 2 ms of the output (where the source is soft).
+  double quietHeadroomDb = 20.0;
+  // Where the source counts as soft there (quiet_stretch.h): from 45 dB
+  // under its loudest. From 35 or 40 dB the weak consonants (an "f", a
+  // "p" before its vowel) go silent too, and the measures fall.
+  double quietSourceDb = -45.0;
+  // Passes of the second stage after the bursts it left after the speech
+  // (clip_end.h) and the loud stretches over a soft source (quiet_stretch.h)
+  // are silenced and held silent; 0 leaves them. None when the stage is
+  // skipped.
+  int endPasses = 2;
 };
 
 // source: mono samples at platform::speechTickRateHz, -1 .. 1.

@@ -5,7 +5,9 @@
 //   voicebuilder build MANIFEST OUTDIR [SOURCEDIR]
 //       MANIFEST lines: library<TAB>clip<TAB>audio file<TAB>pre-emphasis.
 //       Writes OUTDIR/<library>.slb; with SOURCEDIR, also each clip's trimmed,
-//       normalised source as SOURCEDIR/<library>/<CLIP>.wav at the tick rate.
+//       normalised source as SOURCEDIR/<library>/<CLIP>.wav at the tick rate
+//       and the soft stretches of every source as SOURCEDIR/quiet-runs.txt;
+//       key=value settings as for encode (for trials; the defaults are shipped).
 //   voicebuilder decode LIBRARY OUTDIR
 //       Writes every clip as heard through the speaker, OUTDIR/<CLIP>.wav.
 //   voicebuilder encode IN OUT [key=value ...]
@@ -28,6 +30,7 @@
 #include "clip_start.h"
 #include "onebit_encoder.h"
 #include "platform/speaker_filter.h"
+#include "quiet_stretch.h"
 #include "slb_read.h"
 #include "source_trim.h"
 #include "speech/slb_writer.h"
@@ -60,7 +63,8 @@ std::string upper(std::string s) {
 
 // How the clip starts and ends as the speaker plays it, against its source:
 // empty when it starts speaking at once and ends with its speech.
-std::string edgeProblem(const std::vector<float> &source, const std::vector<uint8_t> &packed) {
+std::string edgeProblem(const std::vector<float> &source, const std::vector<uint8_t> &packed,
+                        const voice::EncoderSettings &settings) {
   const std::vector<float> whole = voice::playThroughSpeaker(packed);
   std::vector<float> heard(whole.begin(),
                            whole.begin() + long(std::min(whole.size(), source.size())));
@@ -68,7 +72,46 @@ std::string edgeProblem(const std::vector<float> &source, const std::vector<uint
   if (problem.empty()) problem = voice::mutedOnset(source, heard);
   if (problem.empty()) problem = voice::strayEndBurst(whole);
   if (problem.empty()) problem = voice::loudOverFaintSource(source, whole);
+  if (problem.empty()) problem = voice::loudOverQuietSource(source, heard, settings.quietSourceDb);
   return problem;
+}
+
+// Encoder settings given as key=value: pre, gain, paths, delay, gate, high,
+// refine, hiss, end, quiet, faint. False, with a message, on an unknown key.
+bool parseSettings(const std::vector<std::string> &options, voice::EncoderSettings *out) {
+  voice::EncoderSettings &settings = *out;
+  for (const std::string &option : options) {
+    const size_t eq = option.find('=');
+    const std::string key = option.substr(0, eq);
+    const double value = eq == std::string::npos ? 0 : std::stod(option.substr(eq + 1));
+    if (key == "pre")
+      settings.preEmphasis = value;
+    else if (key == "gain")
+      settings.targetGain = value;
+    else if (key == "paths")
+      settings.paths = int(value);
+    else if (key == "delay")
+      settings.decisionDelay = int(value);
+    else if (key == "gate")
+      settings.gateDb = value;
+    else if (key == "high")
+      settings.highBandWeight = value;
+    else if (key == "refine")
+      settings.refinePasses = int(value);
+    else if (key == "hiss")
+      settings.refineHighPenalty = value;
+    else if (key == "end")
+      settings.endPasses = int(value);
+    else if (key == "quiet")
+      settings.quietHeadroomDb = value;
+    else if (key == "faint")
+      settings.quietSourceDb = value;
+    else {
+      std::fprintf(stderr, "unknown setting %s\n", option.c_str());
+      return false;
+    }
+  }
+  return true;
 }
 
 struct ManifestLine {
@@ -76,8 +119,8 @@ struct ManifestLine {
   double preEmphasis;
 };
 
-int build(const std::string &manifestPath, const std::string &outDir,
-          const std::string &sourceDir) {
+int build(const std::string &manifestPath, const std::string &outDir, const std::string &sourceDir,
+          const voice::EncoderSettings &chosen) {
   std::ifstream manifest(manifestPath);
   if (!manifest) {
     std::fprintf(stderr, "%s: cannot open\n", manifestPath.c_str());
@@ -105,6 +148,9 @@ int build(const std::string &manifestPath, const std::string &outDir,
   const auto started = std::chrono::steady_clock::now();
   double totalSeconds = 0;
   int badEdges = 0;
+  // The quiet runs of every clip's source, for the shipped-library tests.
+  std::string quietRunsText =
+      "# library\tclip\tfirst sample\tend sample\tloudest dB (quiet_stretch.h, QuietRun)\n";
   for (const ManifestLine &line : lines) {
     std::string error;
     const std::vector<float> loaded = voice::loadAudioAtTickRate(line.path, &error);
@@ -113,12 +159,13 @@ int build(const std::string &manifestPath, const std::string &outDir,
       return 1;
     }
     std::vector<float> source = voice::trimAndNormalise(loaded);
-    voice::EncoderSettings settings;
+    voice::EncoderSettings settings = chosen;
     settings.preEmphasis = line.preEmphasis;
     owl::SlbClip clip{upper(line.clip), voice::encodeOneBit(source, settings)};
     voice::cutSilentLead(clip.samples, source);
     voice::silenceStrayEnd(clip.samples, source);
-    const std::string problem = edgeProblem(source, clip.samples);
+    voice::silenceLoudQuietStretches(clip.samples, source, settings.quietSourceDb);
+    const std::string problem = edgeProblem(source, clip.samples, settings);
     if (!problem.empty()) {
       std::fprintf(stderr, "%s %s: %s\n", line.library.c_str(), clip.name.c_str(), problem.c_str());
       ++badEdges;
@@ -134,6 +181,12 @@ int build(const std::string &manifestPath, const std::string &outDir,
     if (!sourceDir.empty()) {
       std::filesystem::create_directories(sourceDir + "/" + line.library);
       writeWav(sourceDir + "/" + line.library + "/" + clip.name + ".wav", source);
+    }
+    for (const voice::QuietRun &run : voice::quietRuns(source, settings.quietSourceDb)) {
+      char text[160];
+      std::snprintf(text, sizeof text, "%s\t%s\t%zu\t%zu\t%.1f\n", line.library.c_str(),
+                    clip.name.c_str(), run.first, run.end, std::ceil(run.loudestDb * 10) / 10);
+      quietRunsText += text;
     }
     libraries[line.library].push_back(std::move(clip));
   }
@@ -182,6 +235,10 @@ int build(const std::string &manifestPath, const std::string &outDir,
     std::printf("%-10s %-12s %8s %8s %8zu bytes in %zu clips\n", library.c_str(), "(file)", "", "",
                 file.size(), clips.size());
   }
+  if (!sourceDir.empty()) {
+    std::ofstream runs(sourceDir + "/quiet-runs.txt");
+    runs << quietRunsText;
+  }
   std::printf("encoded %.1f s of speech in %.1f s\n", totalSeconds, encodeSeconds);
   return 0;
 }
@@ -204,33 +261,7 @@ int decode(const std::string &libraryPath, const std::string &outDir) {
 int encodeOne(const std::string &in, const std::string &out,
               const std::vector<std::string> &options) {
   voice::EncoderSettings settings;
-  for (const std::string &option : options) {
-    const size_t eq = option.find('=');
-    const std::string key = option.substr(0, eq);
-    const double value = eq == std::string::npos ? 0 : std::stod(option.substr(eq + 1));
-    if (key == "pre")
-      settings.preEmphasis = value;
-    else if (key == "gain")
-      settings.targetGain = value;
-    else if (key == "paths")
-      settings.paths = int(value);
-    else if (key == "delay")
-      settings.decisionDelay = int(value);
-    else if (key == "gate")
-      settings.gateDb = value;
-    else if (key == "high")
-      settings.highBandWeight = value;
-    else if (key == "refine")
-      settings.refinePasses = int(value);
-    else if (key == "hiss")
-      settings.refineHighPenalty = value;
-    else if (key == "end")
-      settings.endPasses = int(value);
-    else {
-      std::fprintf(stderr, "unknown setting %s\n", option.c_str());
-      return 2;
-    }
-  }
+  if (!parseSettings(options, &settings)) return 2;
   std::string error;
   const std::vector<float> loaded = voice::loadAudioAtTickRate(in, &error);
   if (loaded.empty()) {
@@ -241,7 +272,8 @@ int encodeOne(const std::string &in, const std::string &out,
   std::vector<uint8_t> bits = voice::encodeOneBit(source, settings);
   voice::cutSilentLead(bits, source);
   voice::silenceStrayEnd(bits, source);
-  const std::string problem = edgeProblem(source, bits);
+  voice::silenceLoudQuietStretches(bits, source, settings.quietSourceDb);
+  const std::string problem = edgeProblem(source, bits, settings);
   if (!problem.empty()) std::fprintf(stderr, "%s: %s\n", in.c_str(), problem.c_str());
   std::vector<float> heard = voice::playThroughSpeaker(bits);
   heard.resize(source.size());
@@ -252,15 +284,22 @@ int encodeOne(const std::string &in, const std::string &out,
 
 int main(int argc, char **argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() >= 3 && args[0] == "build")
-    return build(args[1], args[2], args.size() > 3 ? args[3] : "");
+  if (args.size() >= 3 && args[0] == "build") {
+    // The source folder, if given, comes before the settings.
+    const bool withSources = args.size() > 3 && args[3].find('=') == std::string::npos;
+    voice::EncoderSettings settings;
+    if (!parseSettings(std::vector<std::string>(args.begin() + 3 + withSources, args.end()),
+                       &settings))
+      return 2;
+    return build(args[1], args[2], withSources ? args[3] : "", settings);
+  }
   if (args.size() == 3 && args[0] == "decode") return decode(args[1], args[2]);
   if (args.size() >= 3 && args[0] == "encode")
     return encodeOne(args[1], args[2], std::vector<std::string>(args.begin() + 3, args.end()));
   std::fprintf(stderr,
-               "usage: voicebuilder build MANIFEST OUTDIR [SOURCEDIR]\n"
+               "usage: voicebuilder build MANIFEST OUTDIR [SOURCEDIR] [key=value ...]\n"
                "       voicebuilder decode LIBRARY OUTDIR\n"
                "       voicebuilder encode IN OUT [pre=A gain=G paths=N delay=D gate=DB high=W "
-               "refine=N hiss=W end=N]\n");
+               "refine=N hiss=W end=N quiet=DB faint=DB]\n");
   return 2;
 }

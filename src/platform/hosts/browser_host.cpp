@@ -24,6 +24,7 @@
 #include "platform/hosts/browser_input.h"
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/touch_keys.h"
+#include "platform/hosts/wait_loop.h"
 #include "platform/hosts/window_audio_idle.h"
 #include "platform/hosts/window_picture.h"
 #include "platform/keyboard.h"
@@ -172,36 +173,14 @@ class BrowserHost final : public Host {
 
   int64_t nowUs() override { return int64_t((emscripten_get_now() - startMs_) * 1000.0); }
 
-  // Waits on timers, and resumes through sleep(); a wait already due returns
-  // at once, yielding to the browser only when it has not had a turn for a
-  // while. The program's clock (timing.h) takes a timer's lateness out of the
-  // next wait, so many short waits keep their pace together.
+  // Waits on timers, and resumes through sleep() (wait_loop.h); a wait
+  // already due returns at once, yielding to the browser only when it has not
+  // had a turn for a while. The program's clock (timing.h) takes a timer's
+  // lateness out of the next wait, so many short waits keep their pace
+  // together.
   void waitUntil(int64_t deadlineUs, bool wakeOnKey) override {
-    const InputWake input(wakeOnKey);
-    const bool keyPrompt = wakeOnKey && deadlineUs == INT64_MAX;
-    for (;;) {
-      feedAudio();
-      int64_t now = nowUs();
-      bool wanted = presentWanted();
-      if (wanted && now >= lastPresentUs_ + kFrameUs) {
-        present();
-        wanted = false;
-        now = nowUs();
-      }
-      if (now >= deadlineUs || input.woken()) {
-        if (now - lastYieldUs_ < kYieldEveryUs) return;
-        sleep(0);
-        continue;
-      }
-      int64_t wakeUs = deadlineUs;
-      if (wanted) wakeUs = std::min(wakeUs, lastPresentUs_ + kFrameUs);
-      if (audioAwake()) wakeUs = std::min(wakeUs, now + kAudioFeedUs);
-      const bool prompt = keyPrompt && wakeUs == INT64_MAX;
-      if (prompt) jsKeyWait(1);
-      // A timer cannot end a sleep sooner than a millisecond.
-      sleep(wakeUs == INT64_MAX ? -1.0 : std::max(double(wakeUs - now) / 1000.0, 1.0));
-      if (prompt) jsKeyWait(0);
-    }
+    WaitSteps steps{*this};
+    waitFramePaced(steps, deadlineUs, wakeOnKey);
   }
 
   void speakerTone(int hz) override {
@@ -289,6 +268,38 @@ class BrowserHost final : public Host {
     // where the browser lets a page keep them.
     return stroke.has_value() || e.ctrlKey;
   }
+
+  // The browser host's part in a wait (wait_loop.h).
+  struct WaitSteps {
+    BrowserHost &host;
+    int64_t tend() {
+      host.feedAudio();
+      return host.nowUs();
+    }
+    int64_t nowUs() { return host.nowUs(); }
+    bool presentWanted() { return host.presentWanted(); }
+    int64_t nextFrameUs() { return host.lastPresentUs_ + kFrameUs; }
+    void present() { host.present(); }
+    // A program that runs on through waits already due still gives the
+    // browser a turn every kYieldEveryUs.
+    bool yieldWhenDue(int64_t now) {
+      if (now - host.lastYieldUs_ < kYieldEveryUs) return false;
+      host.sleep(0);
+      return true;
+    }
+    // While the speaker sounds, the sink is topped up every kAudioFeedUs.
+    int64_t wakeUs(int64_t now, int64_t atUs) {
+      return host.audioAwake() ? std::min(atUs, now + kAudioFeedUs) : atUs;
+    }
+    // A wait for input alone is a key prompt, which the page is told of; it
+    // sleeps without a timer.
+    void sleep(int64_t now, int64_t wakeUs, bool inputOnly) {
+      if (inputOnly) jsKeyWait(1);
+      // A timer cannot end a sleep sooner than a millisecond.
+      host.sleep(wakeUs == INT64_MAX ? -1.0 : std::max(double(wakeUs - now) / 1000.0, 1.0));
+      if (inputOnly) jsKeyWait(0);
+    }
+  };
 
   void sleep(double ms) {
     jsSleep(ms);

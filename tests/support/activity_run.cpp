@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "activity_run_support.h"
+#include "support/activity_run.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "platform/font8x8.h"
 #include "platform/image_files.h"
 
-namespace letters_test {
+namespace testing_support {
 
 HeadlessRun runScript(const std::vector<std::string> &script, const std::vector<std::string> &extra,
                       const std::string &dataDir) {
@@ -22,7 +22,7 @@ HeadlessRun runScript(const std::vector<std::string> &script, const std::vector<
   for (const auto &a : extra) seeded = seeded || a == "--seed";
   if (!seeded) args.insert(args.end(), {"--seed", "7"});
   args.insert(args.end(), extra.begin(), extra.end());
-  return testing_support::runHeadless(args, dataDir);
+  return runHeadless(args, dataDir);
 }
 
 std::vector<std::string> spacedKeys(const std::string &key, int count, int waitMs) {
@@ -87,8 +87,7 @@ std::vector<std::string> libraryEvents(const HeadlessRun &run) {
   return out;
 }
 
-bool showsText(const testing_support::IndexedFrame &frame, int left, int top,
-               const std::string &text, int size) {
+bool showsText(const IndexedFrame &frame, int left, int top, const std::string &text, int size) {
   for (size_t i = 0; i < text.size(); ++i) {
     const uint8_t *rows = platform::glyph8x8(static_cast<unsigned char>(text[i]));
     for (int y = 0; y < 8 * size; ++y) {
@@ -141,4 +140,4 @@ ShownColours coloursShown(const std::string &png, int bx, int by, int x1, int y1
   return shown;
 }
 
-}  // namespace letters_test
+}  // namespace testing_support

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Helpers for the black-box runs of the letter activities: the real program,
-// headless, with scripted keys; the answers are read from its event log.
+// Helpers for the black-box runs of the letter and word activities: the real
+// program, headless, with scripted keys; the answers are read from its event log.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,7 @@
 
 #include "support/headless_run.h"
 
-namespace letters_test {
-
-using testing_support::HeadlessRun;
-using testing_support::LogEvent;
+namespace testing_support {
 
 // Runs the program on a seed with the script (events joined by ';').
 HeadlessRun runScript(const std::vector<std::string> &script,
@@ -43,8 +40,7 @@ std::vector<std::string> libraryEvents(const HeadlessRun &run);
 // Whether the frame shows text in the 8x8 font at size `size` with its top-left
 // corner at (left, top): every pixel of a glyph's strokes is foreground (not 0)
 // and every other pixel of the text's box is 0.
-bool showsText(const testing_support::IndexedFrame &frame, int left, int top,
-               const std::string &text, int size = 1);
+bool showsText(const IndexedFrame &frame, int left, int top, const std::string &text, int size = 1);
 
 std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string> &b);
 
@@ -59,4 +55,4 @@ struct ShownColours {
 };
 ShownColours coloursShown(const std::string &png, int bx, int by, int x1, int y1, int x2, int y2);
 
-}  // namespace letters_test
+}  // namespace testing_support
