@@ -45,3 +45,27 @@ TEST(AudioIdle, ASoundWakesARestingDeviceOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// When a sound tries to open the audio device (none being open).
+TEST(AudioOpen, FirstSoundThenANewDeviceOrARetryAWhileAfterALoss) {
+  constexpr int64_t kRetry = platform::kAudioRetryUs;
+  const struct {
+    const char *why;
+    bool tried, added, lost;
+    int64_t lastUs, nowUs;
+    bool open;
+  } cases[] = {
+      {"the first sound", false, false, false, 0, 0, true},
+      {"no device at first: not asked again", true, false, false, 0, 100 * kRetry, false},
+      {"a new device reported", true, true, false, 0, 1, true},
+      {"lost just now", true, false, true, 5000, 5000 + kRetry - 1, false},
+      {"lost a while ago", true, false, true, 5000, 5000 + kRetry, true},
+      {"lost, and a new device reported", true, true, true, 5000, 5001, true},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(platform::audioOpenDue(c.tried, c.added, c.lost, c.lastUs, c.nowUs), c.open) << c.why;
+}
+
+}  // namespace

@@ -24,10 +24,6 @@ constexpr int64_t kAudioFreshAfterUs = 100000;
 // tone or clip, so a program waiting for a key costs no audio work.
 constexpr int64_t kAudioRestAfterUs = 250000;
 
-// After the audio device went away, a sound tries to open one again at most
-// this often (besides at once when the system reports a new device).
-constexpr int64_t kAudioRetryUs = 10'000'000;
-
 }  // namespace
 
 WindowAudio::WindowAudio(const WindowClock &clock)
@@ -35,9 +31,7 @@ WindowAudio::WindowAudio(const WindowClock &clock)
 
 bool WindowAudio::shouldOpen() const {
   if (audioDevice_) return false;
-  if (audioTried_)
-    return audioDeviceAdded_ || (audioLost_ && nowUs() >= audioTriedUs_ + kAudioRetryUs);
-  return true;
+  return audioOpenDue(audioTried_, audioDeviceAdded_, audioLost_, audioTriedUs_, nowUs());
 }
 
 void WindowAudio::open() {

@@ -41,4 +41,18 @@ class AudioIdle {
   bool resting_ = false;
 };
 
+// After the audio device went away, a sound tries to open one again at most
+// this often (besides at once when the system reports a new device).
+constexpr int64_t kAudioRetryUs = 10'000'000;
+
+// Whether a sound asked for at nowUs, with no device open, is to try to open
+// one: the first sound does; after that only when the system has reported a
+// new output device since the last try, or when a device that was open went
+// away at least kAudioRetryUs ago (lastUs: the last try or loss). A machine
+// without a device at all is not asked again and again.
+inline bool audioOpenDue(bool tried, bool deviceAdded, bool lost, int64_t lastUs, int64_t nowUs) {
+  if (!tried) return true;
+  return deviceAdded || (lost && nowUs >= lastUs + kAudioRetryUs);
+}
+
 }  // namespace platform
