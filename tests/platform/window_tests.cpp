@@ -242,6 +242,25 @@ class WindowHost : public window_test::WindowHostFixture {
   }
 };
 
+// Text that comes with no key event of its own (from an input method) after
+// Ctrl was let go is typed: the release counts, not only the next key.
+TEST_F(WindowHost, TextAfterCtrlIsLetGoIsTyped) {
+  pushKey(SDLK_LCTRL, KMOD_LCTRL, nullptr);
+  SDL_Event up{};
+  up.type = SDL_KEYUP;
+  up.key.keysym.sym = SDLK_LCTRL;
+  up.key.keysym.mod = 0;
+  SDL_PushEvent(&up);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "h", sizeof text.text.text);
+  SDL_PushEvent(&text);
+  host->waitUntil(host->nowUs() + 20000, false);
+  auto &keys = platform::typeAhead();
+  ASSERT_EQ(keys.size(), 1);
+  EXPECT_EQ(keys.pop().ascii, 'h');
+}
+
 // A fatal error in full screen: nothing written to the output streams can
 // be seen, so the message is drawn in the window until a key (or a few
 // seconds) goes by. Without a window there is nothing to show it in.
@@ -785,6 +804,8 @@ void touchKeysTypeAndLeaveThePictureToTheFinger(platform::Host *host, platform::
   present();
   ASSERT_EQ(keys.size(), 1);
   EXPECT_EQ(keys.pop().ascii, 'b');
+  host->waitUntil(host->nowUs() + 300000, false);
+  EXPECT_NE(windowPixel(b.x + 4, b.y + 4), 0xF2C230u) << "out once the button is up";
 
   // The program takes the mouse: Esc alone, and the picture larger.
   mouse.setPresent(true);
