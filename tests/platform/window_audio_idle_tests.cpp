@@ -69,3 +69,34 @@ TEST(AudioOpen, FirstSoundThenANewDeviceOrARetryAWhileAfterALoss) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a sound starts afresh with the next buffer (after a tenth of a
+// second of silence) or keeps its time against the sound before it.
+TEST(QuietRun, ASoundAfterATenthOfSilenceIsFresh) {
+  constexpr int64_t kBuffer = 5000;  // 5 ms buffers
+  platform::QuietRun run;
+  auto quiet = [&](int buffers) {
+    for (int i = 0; i < buffers; ++i) run.rendered(true, kBuffer);
+  };
+  quiet(19);
+  EXPECT_FALSE(run.asked(true, false)) << "95 ms of silence";
+  quiet(1);
+  EXPECT_TRUE(run.asked(true, false)) << "100 ms of silence";
+  EXPECT_FALSE(run.asked(true, false)) << "at once after a fresh sound";
+  quiet(20);
+  EXPECT_FALSE(run.asked(false, false)) << "the speaker still sounds";
+  run.rendered(false, kBuffer);
+  quiet(19);
+  EXPECT_FALSE(run.asked(true, false)) << "a sound rendered restarts the count";
+  quiet(1);
+  EXPECT_TRUE(run.asked(true, false));
+  run.rendered(false, kBuffer);
+  quiet(10);
+  EXPECT_FALSE(run.asked(true, true)) << "50 ms of silence, the device woken";
+  quiet(15);
+  EXPECT_FALSE(run.asked(true, false)) << "a wake restarts the count too: 75 ms since";
+}
+
+}  // namespace

@@ -17,9 +17,6 @@ namespace {
 // that follows another keeps its time against it instead: heard a buffer, the
 // margin of audio_clock.h and those same few ms after it was asked for.
 constexpr int kAudioRateHz = 48000;
-// After this long of silence (and nothing asked for meanwhile) a sound is a
-// new one: it starts with the next buffer, with nothing to keep time against.
-constexpr int64_t kAudioFreshAfterUs = 100000;
 // After this long of exact silence the audio device is paused until the next
 // tone or clip, so a program waiting for a key costs no audio work.
 constexpr int64_t kAudioRestAfterUs = 250000;
@@ -100,7 +97,7 @@ void WindowAudio::loseAudio() {
   pending_.clear();
   audioIdle_ = AudioIdle{kAudioRestAfterUs};
   audioSamples_ = 0;
-  audioQuietUs_ = 0;
+  quietRun_ = QuietRun{};
   audioSounding_ = false;
   audioAnchored_ = false;
 }
@@ -178,7 +175,7 @@ void WindowAudio::fillAudio(int16_t *out, int frames) {
   const bool quiet =
       generator_->silent() && std::all_of(out, out + frames, [](int16_t v) { return v == 0; });
   audioIdle_.rendered(quiet, bufferUs);
-  audioQuietUs_ = quiet ? audioQuietUs_ + bufferUs : 0;
+  quietRun_.rendered(quiet, bufferUs);
   audioSounding_ = !quiet;
 }
 
@@ -197,14 +194,14 @@ int64_t WindowAudio::generatorUs(int64_t nowUs) {
 // Host thread, audioMutex_ held: a sound is about to be asked for at host
 // time nowUs. Returns true when the device rests and must be started (after
 // the lock is let go). After a pause (the device resting, or the speaker
-// silent for kAudioFreshAfterUs) the sound starts with the next buffer the
+// silent for a while: QuietRun) the sound starts with the next buffer the
 // device asks for (audioRequestOffset); the callbacks then bring the clocks
 // back in line a sixteenth at a time.
 bool WindowAudio::wakeAudio(int64_t nowUs) {
-  const bool fresh = generator_->silent() && audioQuietUs_ >= kAudioFreshAfterUs;
+  const bool silent = generator_->silent();
   const bool start = audioIdle_.wake();
   if (start) audioGuard_.restart();
-  if (start || fresh) audioQuietUs_ = 0;
+  const bool fresh = quietRun_.asked(silent, start);
   audioOffsetUs_ = audioRequestOffset(audioOffsetUs_, start || fresh, nowUs, renderedUs());
   return start;
 }

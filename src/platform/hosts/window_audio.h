@@ -77,7 +77,7 @@ class WindowAudio {
   int64_t audioOffsetUs_ = 0;  // generator clock minus host clock
   bool audioAnchored_ = false;
   int64_t audioSamples_ = 0;    // samples handed to the device
-  int64_t audioQuietUs_ = 0;    // silence rendered since the last sound
+  QuietRun quietRun_;           // silence rendered since the last sound
   bool audioSounding_ = false;  // the last buffer was not silent
   std::vector<int16_t> pcm_;
   std::deque<int16_t> pending_;

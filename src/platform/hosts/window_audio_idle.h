@@ -41,6 +41,29 @@ class AudioIdle {
   bool resting_ = false;
 };
 
+// After this long of silence rendered (and nothing asked for meanwhile) a
+// sound is a new one: it starts with the next buffer, with nothing to keep
+// time against. A sound sooner after another keeps its time against it.
+constexpr int64_t kAudioFreshAfterUs = 100000;
+
+class QuietRun {
+ public:
+  // The callback rendered bufferUs of sound; quiet when all of it was silence.
+  void rendered(bool quiet, int64_t bufferUs) { quietUs_ = quiet ? quietUs_ + bufferUs : 0; }
+
+  // A sound is asked for, the speaker silent or not, the device woken from
+  // its rest or not. Returns true when the sound is a fresh one; the silence
+  // counts from the start again after a fresh sound or a wake.
+  bool asked(bool speakerSilent, bool deviceWoke) {
+    const bool fresh = speakerSilent && quietUs_ >= kAudioFreshAfterUs;
+    if (fresh || deviceWoke) quietUs_ = 0;
+    return fresh;
+  }
+
+ private:
+  int64_t quietUs_ = 0;
+};
+
 // After the audio device went away, a sound tries to open one again at most
 // this often (besides at once when the system reports a new device).
 constexpr int64_t kAudioRetryUs = 10'000'000;
