@@ -106,7 +106,7 @@ TEST_F(BangerWordEdges, WithTheVoiceOffIsOnlyShown) {
 // on a light one (light cyan and yellow).
 TEST_F(BangerWordEdges, OnALightBackgroundTheBarIsBlue) {
   owl::state().voiceFlag = false;
-  for (const auto [background, bar] : {std::pair{0, 0}, {4, 0}, {11, 1}, {14, 1}}) {
+  for (const auto &[background, bar] : {std::pair{0, 0}, {4, 0}, {11, 1}, {14, 1}}) {
     SCOPED_TRACE(background);
     bgi::setbkcolor(background);
     owl::bangerTurn() = {3, 3};
