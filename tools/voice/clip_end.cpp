@@ -84,13 +84,6 @@ bool loudOverFaint(const Sound &s, double sourceDb) {
   return sourceDb <= kFaintSourceDb && s.peakDb - sourceDb >= kExcessDb;
 }
 
-std::vector<uint8_t> packedBits(const std::vector<uint8_t> &bits) {
-  std::vector<uint8_t> packed((bits.size() + 7) / 8, 0);
-  for (size_t i = 0; i < bits.size(); ++i)
-    if (bits[i]) packed[i / 8] |= uint8_t(0x80 >> (i % 8));
-  return packed;
-}
-
 }  // namespace
 
 std::vector<std::pair<size_t, size_t>> strayEndStretches(const std::vector<uint8_t> &bits,

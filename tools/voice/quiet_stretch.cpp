@@ -80,13 +80,6 @@ bool silent(const std::vector<uint8_t> &bits, size_t first, size_t end) {
   return true;
 }
 
-std::vector<uint8_t> packedBits(const std::vector<uint8_t> &bits) {
-  std::vector<uint8_t> packed((bits.size() + 7) / 8, 0);
-  for (size_t i = 0; i < bits.size(); ++i)
-    if (bits[i]) packed[i / 8] |= uint8_t(0x80 >> (i % 8));
-  return packed;
-}
-
 }  // namespace
 
 size_t sourceSpeechEnd(const std::vector<float> &source) {

@@ -52,4 +52,11 @@ std::vector<float> playThroughSpeaker(const std::vector<uint8_t> &samples) {
   return out;
 }
 
+std::vector<uint8_t> packedBits(const std::vector<uint8_t> &bits) {
+  std::vector<uint8_t> packed((bits.size() + 7) / 8, 0);
+  for (size_t i = 0; i < bits.size(); ++i)
+    if (bits[i]) packed[i / 8] |= uint8_t(0x80 >> (i % 8));
+  return packed;
+}
+
 }  // namespace voice

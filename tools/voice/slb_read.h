@@ -28,4 +28,8 @@ std::vector<uint8_t> readFileBytes(const std::string &path, std::string *error);
 // in and out at its ends as the program does.
 std::vector<float> playThroughSpeaker(const std::vector<uint8_t> &samples);
 
+// Speaker bits, one a byte (0 or 1), packed eight to a byte as a clip stores
+// them, the first bit in the top bit.
+std::vector<uint8_t> packedBits(const std::vector<uint8_t> &bits);
+
 }  // namespace voice
