@@ -119,6 +119,11 @@ void WindowAudio::openAudio() {
   if (!audioDevice_) return;
   audioRateHz_ = have.freq;
   audioGuard_.opened(have.samples);
+  // SDL's file and null outputs keep no time of their own and cannot run
+  // out: a late callback there is no crackle, and opening the device again
+  // would start the file anew.
+  const char *driver = SDL_GetCurrentAudioDriver();
+  guarded_ = !driver || (SDL_strcmp(driver, "disk") != 0 && SDL_strcmp(driver, "dummy") != 0);
   generator_ = std::make_unique<SoundGenerator>(have.freq);
   // The generator's clock starts now, so a sound asked for at once starts
   // with the first buffer; the callbacks keep the clocks in line from here.
@@ -143,7 +148,7 @@ void WindowAudio::fillAudio(int16_t *out, int frames) {
   const int64_t bufferUs = int64_t(frames) * 1000000 / audioRateHz_;
   // A device that keeps running out in sound gets a larger buffer at its
   // next rest.
-  audioGuard_.callback(now, renderedUs(), bufferUs, audioSounding_);
+  if (guarded_) audioGuard_.callback(now, renderedUs(), bufferUs, audioSounding_);
   int64_t endSamples = audioSamples_ + frames;
   int64_t endUs = (endSamples * 1000000 + audioRateHz_ - 1) / audioRateHz_;
   // After a stall the sound asked for meanwhile is passed over, not heard late.

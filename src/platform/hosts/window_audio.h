@@ -73,6 +73,7 @@ class WindowAudio {
   std::mutex audioMutex_;
   AudioIdle audioIdle_;
   AudioBufferGuard audioGuard_;
+  bool guarded_ = true;  // the device is a real-time output the guard watches
   std::unique_ptr<SoundGenerator> generator_;
   int64_t audioOffsetUs_ = 0;  // generator clock minus host clock
   bool audioAnchored_ = false;
