@@ -457,6 +457,11 @@ TEST_F(WavFile, WritesTheCanonicalHeaderAndLittleEndianSamples) {
 TEST_F(WavFile, EmptyAndUnwritable) {
   ASSERT_TRUE(platform::writeWav16Mono(path, {}, 8000));
   EXPECT_EQ(fileBytes().size(), 44u);
+  std::vector<int16_t> back = {1};
+  int backRate = 0;
+  ASSERT_TRUE(platform::readWav16Mono(path, &back, &backRate));
+  EXPECT_TRUE(back.empty());
+  EXPECT_EQ(backRate, 8000) << "the rate as the file gives it";
   EXPECT_FALSE(platform::writeWav16Mono("/nonexistent-dir/x.wav", {1}, 8000));
   EXPECT_FALSE(platform::writeWav16Mono(path, {1}, 0));
 }
