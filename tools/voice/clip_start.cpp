@@ -28,11 +28,15 @@ constexpr double kShortLeadMs = 10.0;
 }  // namespace
 
 std::vector<double> levelsDb(const std::vector<float> &x) {
+  return levelsDb(x, x.size(), kWindowSamples, kWindowSamples);
+}
+
+std::vector<double> levelsDb(const std::vector<float> &x, size_t n, size_t window, size_t hop) {
   std::vector<double> db;
-  for (size_t at = 0; at + kWindowSamples <= x.size(); at += kWindowSamples) {
+  for (size_t at = 0; at + window <= n; at += hop) {
     double sum = 0;
-    for (size_t i = at; i < at + kWindowSamples; ++i) sum += double(x[i]) * x[i];
-    db.push_back(10.0 * std::log10(sum / double(kWindowSamples) + 1e-30));
+    for (size_t i = at; i < at + window; ++i) sum += double(x[i]) * x[i];
+    db.push_back(10.0 * std::log10(sum / double(window) + 1e-30));
   }
   if (db.empty()) return db;
   const double loudest = *std::max_element(db.begin(), db.end());

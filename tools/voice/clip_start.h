@@ -19,6 +19,9 @@ namespace voice {
 // The level of each 2 ms stretch of x (whole stretches from its start) in dB
 // under the loudest one.
 std::vector<double> levelsDb(const std::vector<float> &x);
+// The same over the first n samples of x, for stretches of window samples
+// starting every hop samples.
+std::vector<double> levelsDb(const std::vector<float> &x, size_t n, size_t window, size_t hop);
 
 // Cuts the start of a packed clip up to its first sound: past a sound that
 // 8 ms or more of silence separates from the speech, and past the silence it

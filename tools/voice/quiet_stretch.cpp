@@ -32,16 +32,7 @@ constexpr size_t kSpeechWindows = 5;
 constexpr double kSilentDb = -60.0;  // the silent pattern's residue lies under this
 
 std::vector<double> windowLevelsDb(const std::vector<float> &x, size_t n) {
-  std::vector<double> db;
-  for (size_t at = 0; at + kWindow <= n; at += kHop) {
-    double sum = 0;
-    for (size_t i = at; i < at + kWindow; ++i) sum += double(x[i]) * x[i];
-    db.push_back(10.0 * std::log10(sum / double(kWindow) + 1e-30));
-  }
-  if (db.empty()) return db;
-  const double loudest = *std::max_element(db.begin(), db.end());
-  for (double &v : db) v -= loudest;
-  return db;
+  return levelsDb(x, n, kWindow, kHop);
 }
 
 // The source's level that a window of the heard clip answers to: the

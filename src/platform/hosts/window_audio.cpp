@@ -227,8 +227,7 @@ void WindowAudio::restWhenSilent() {
   SDL_PauseAudioDevice(audioDevice_, 1);
   if (reopen) {
     loseAudio();
-    openAudio();
-    if (audioDevice_) audioLost_ = false;
+    open();
   }
 }
 
