@@ -92,6 +92,24 @@ TEST(HeadlessClock, ScriptStartsWhenTheProgramFirstWaitsForAKey) {
   EXPECT_EQ(run.log[2].t, 3200);
 }
 
+// A program that polls for a key (long enough to sleep) before it ever
+// blocks starts the script there: its keys come at that moment plus their
+// waits, to the poll and then to the blocking read.
+TEST(HeadlessClock, ScriptStartsWhenTheProgramFirstPollsForAKey) {
+  std::vector<int64_t> readAtUs;
+  auto run = runFake("key a; wait 200; key b", [&] {
+    delayMs(1000);
+    while (nowUs() < 3'000'000 && !keyWaiting()) {
+    }
+    readAtUs.push_back(nowUs());
+    EXPECT_EQ(readKey(), 'a');
+    EXPECT_EQ(readKey(), 'b');
+    readAtUs.push_back(nowUs());
+  });
+  EXPECT_EQ(run.keys(), (std::vector<long>{'a', 'b'}));
+  EXPECT_EQ(readAtUs, (std::vector<int64_t>{1'000'000, 1'200'000}));
+}
+
 TEST(HeadlessEnd, BlockingReadEndsTheRunWhenTheScriptIsUsedUp) {
   int reads = 0;
   auto run = runFake("key a; wait 500", [&] {

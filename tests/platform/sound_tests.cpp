@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sound_generator.h"
@@ -203,6 +204,41 @@ TEST(SoundGenerator, ToneLastsUntilTheNextChange) {
   EXPECT_NEAR(zeroCrossingHz(out, at(150000), at(390000)), 1000, 3);
   EXPECT_NEAR(zeroCrossingHz(out, at(450000), at(690000)), 2000, 6);
   EXPECT_LT(peak(out, at(750000), at(900000)), 30);
+}
+
+// The output's edges from sample from on: where the output jumps by more
+// than a held level's decay ever moves it in a sample, at the largest step
+// of each jump, with the jump's direction.
+std::vector<std::pair<size_t, int>> edgesFrom(const std::vector<int16_t> &s, size_t from) {
+  std::vector<std::pair<size_t, int>> edges;
+  auto step = [&](size_t i) { return int(s[i]) - int(s[i - 1]); };
+  for (size_t i = std::max<size_t>(from, 2); i + 1 < s.size(); ++i)
+    if (std::abs(step(i)) > 3000 && std::abs(step(i)) > std::abs(step(i - 1)) &&
+        std::abs(step(i)) >= std::abs(step(i + 1)))
+      edges.push_back({i, step(i) > 0 ? 1 : -1});
+  return edges;
+}
+
+// A tone that follows another starts its own cycle afresh, as the timer does
+// when it is loaded: its edges fall where they fall for the same tone started
+// alone, wherever the tone before was in its cycle (440 Hz, 2,711 clocks a
+// cycle: 1,056 clocks into it at 110 ms, high, and 2,164 at 120 ms, low).
+TEST(SoundGenerator, AToneThatFollowsAnotherStartsAFreshCycle) {
+  for (int64_t startUs : {110000, 120000}) {
+    SCOPED_TRACE(startUs);
+    SoundGenerator alone(SoundGenerator::kTickRateOutput), after(SoundGenerator::kTickRateOutput);
+    alone.tone(startUs, 150);
+    after.tone(0, 440);
+    after.tone(startUs, 150);
+    std::vector<int16_t> a, b;
+    alone.render(startUs + 100000, a);
+    after.render(startUs + 100000, b);
+    // From a few ticks in: the change from the first tone is no edge alone.
+    const size_t from = size_t(double(startUs) * kTickRate / 1e6) + 3;
+    const auto edges = edgesFrom(a, from);
+    ASSERT_GE(edges.size(), 28u) << "15 cycles of 150 Hz";
+    EXPECT_EQ(edgesFrom(b, from), edges);
+  }
 }
 
 // A full-scale square wave: the held level between edges decays through the

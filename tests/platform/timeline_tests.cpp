@@ -89,12 +89,25 @@ TEST_F(Timeline, InputSetsTheProgramsClockToWhenItCame) {
   platform::delayMs(10);
   EXPECT_EQ(host_.nowUs(), 60'000 + 700);
 
-  host_.typeAt(200, 'b');
-  int polls = 0;
-  while (!platform::keyWaiting()) ++polls;
-  EXPECT_GT(polls, 0);
-  EXPECT_GE(platform::timelineUs(), 200'000);
-  EXPECT_LE(platform::timelineUs(), 200'000 + 700);
+  // The polls sleep in 1 ms slices on the program's clock. The key comes at
+  // the end of a slice (where the host then oversleeps by 700 us), or in the
+  // middle of one, after a clip of 13 bytes (6,276 us) has moved the slices
+  // 276 us off the millisecond: the key then cuts that slice short.
+  for (const bool midSlice : {false, true}) {
+    SCOPED_TRACE(midSlice ? "key in the middle of a poll's sleep" : "key at its end");
+    const int64_t keyMs = host_.nowUs() / 1000 + 100;
+    if (midSlice) {
+      const std::vector<uint8_t> clip(13, 0x55);
+      ASSERT_EQ(platform::levelsDurationUs(clip.size()) % 1000, 276);
+      platform::playLevels(clip.data(), clip.size());
+    }
+    host_.typeAt(keyMs, 'b');
+    int polls = 0;
+    while (!platform::keyWaiting()) ++polls;
+    EXPECT_GT(polls, 0);
+    EXPECT_EQ(platform::timelineUs(), keyMs * 1000);
+    EXPECT_EQ(platform::readKey(), 'b');
+  }
 }
 
 // A host that fell far behind (stalled, a tab in the background) is not made
