@@ -6,6 +6,7 @@
 
 #include "clip_end.h"
 #include "clip_start.h"
+#include "platform/speaker_filter.h"
 #include "slb_read.h"
 #include "test_clip.h"
 
@@ -48,9 +49,32 @@ TEST(StrayEndBurst, IsAShortSoundThatSilenceSetsApartAfterTheSpeech) {
        false},
       {"speech, closure, release", Clip().sound(200).silence(30).pulses(16, 4).silence(30), false},
       {"speech, then silence", Clip().sound(200).silence(40), false},
+      // The voicing fades as single pulses, 6 ms apart: a buzz, no click.
+      {"fading voicing", Clip().sound(200).silence(3).pulses(30, 6).silence(30), false},
+      // A pulse that ends the clip 10 ms after the last one, which the
+      // speaker's ringing leaves only 6 ms of silence under 50 dB: a click.
+      {"fading voicing, then a pulse",
+       Clip().sound(200).silence(3).pulses(30, 6).silence(10).pulses(1, 1).silence(30), true},
+      // A stop's release there is longer than a click, and stays.
+      {"fading voicing, then a release",
+       Clip().sound(200).silence(3).pulses(30, 6).silence(10).pulses(16, 4).silence(30), false},
+      {"a click 4 ms after the last pulse",
+       Clip().sound(200).silence(3).pulses(30, 6).silence(4).sound(1).silence(30), false},
   };
   for (const Case &c : cases)
     EXPECT_EQ(voice::strayEndBurst(heard(c.clip.packed())) != "", c.burst) << c.what;
+  // The click that ends a clip is found wherever the 2 ms grid falls on it.
+  for (size_t lead = 0; lead < samples(2); ++lead) {
+    const Clip clip = Clip()
+                          .silence(double(lead) * 1000.0 / platform::kSpeechTickRateHz)
+                          .sound(200)
+                          .silence(3)
+                          .pulses(30, 6)
+                          .silence(10)
+                          .pulses(1, 1)
+                          .silence(30);
+    EXPECT_NE(voice::strayEndBurst(heard(clip.packed())), "") << lead << " samples later";
+  }
 }
 
 TEST(SilenceStrayEnd, SilencesWhatTheSourceDoesNotHaveAndKeepsTheRest) {
@@ -82,6 +106,24 @@ TEST(SilenceStrayEnd, SilencesWhatTheSourceDoesNotHaveAndKeepsTheRest) {
   // Silenced again, nothing changes.
   std::vector<uint8_t> again = packed;
   EXPECT_EQ(voice::silenceStrayEnd(again, source), 0u);
+  EXPECT_EQ(again, packed);
+}
+
+// The click a clip ends with is silenced from the clip alone (a library
+// already built has no source), and the voicing before it stays.
+TEST(SilenceEndingClicks, SilencesTheClickAndKeepsTheVoicing) {
+  const Clip clip = Clip().sound(200).silence(3).pulses(30, 6).silence(10).pulses(1, 1).silence(30);
+  std::vector<uint8_t> packed = clip.packed();
+  const std::vector<uint8_t> before = packed;
+  EXPECT_GT(voice::silenceEndingClicks(packed), 0u);
+  ASSERT_EQ(packed.size(), before.size());
+  const std::vector<float> after = heard(packed);
+  EXPECT_EQ(voice::strayEndBurst(after), "");
+  const size_t voicingEnd = clip.soundEnd(1) / 8;
+  EXPECT_TRUE(std::equal(packed.begin(), packed.begin() + long(voicingEnd), before.begin()));
+  EXPECT_LT(loudestDb(after, clip.soundStart(2) - samples(2), after.size()), -50.0);
+  std::vector<uint8_t> again = packed;
+  EXPECT_EQ(voice::silenceEndingClicks(again), 0u);
   EXPECT_EQ(again, packed);
 }
 

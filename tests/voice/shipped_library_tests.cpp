@@ -128,7 +128,9 @@ TEST(ShippedLibraries, NoClipStartsWithAnIsolatedBurst) {
           << entry.first << " " << clip.name;
 }
 
-// Nor may a short burst follow the speech, which is heard as a click.
+// Nor may a short burst follow the speech, nor a click end the clip a few
+// milliseconds after its voicing has faded, on any 2 ms grid: each is heard
+// as a click.
 TEST(ShippedLibraries, NoClipEndsWithABurstAfterItsSpeech) {
   for (const auto &entry : clipsSaid())
     for (const voice::ReadClip &clip : shippedLibrary(entry.first))

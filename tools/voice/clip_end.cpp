@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "clip_start.h"
 #include "platform/speaker_filter.h"
@@ -30,6 +31,14 @@ constexpr size_t kGapWindows = 4;         // 8 ms of silence parts a sound from 
 constexpr size_t kBurstWindows = 4;       // a burst: at most 8 ms within 35 dB
 constexpr double kFaintSourceDb = -35.0;  // the source barely sounds
 constexpr double kExcessDb = 20.0;        // the heard clip far louder than its source
+// The click a clip ends with: its last sound, at most 4 ms within 35 dB,
+// after 6 ms or more of silence. The speaker rings for 4 to 6 ms after a
+// pulse of the fading voicing before it, over 50 dB under the loudest only
+// then, so 6 ms of such silence is some 10 ms with nothing played: heard as
+// a click of its own, though the 8 ms that part a sound from the speech
+// are not there.
+constexpr size_t kEndingClickGapWindows = 3;
+constexpr size_t kEndingClickWindows = 2;
 
 // The end of the speech: the end of the last 10 ms all within 30 dB of the
 // loudest (0 when there is none).
@@ -47,8 +56,10 @@ struct Sound {
   size_t loudStretches;  // within 35 dB of the loudest
 };
 
-// The sounds after the speech, in order.
-std::vector<Sound> soundsAfterTheSpeech(const std::vector<double> &db) {
+// The sounds after the speech, in order, each parted from the one before by
+// gapWindows stretches of silence or more.
+std::vector<Sound> soundsAfterTheSpeech(const std::vector<double> &db,
+                                        size_t gapWindows = kGapWindows) {
   std::vector<Sound> sounds;
   size_t quiet = 0;
   for (size_t i = speechEnd(db); i < db.size(); ++i) {
@@ -56,9 +67,9 @@ std::vector<Sound> soundsAfterTheSpeech(const std::vector<double> &db) {
       ++quiet;
       continue;
     }
-    // A sound within 8 ms of the one before belongs to it; the first such
+    // A sound within the gap of the one before belongs to it; the first such
     // is the speech's own fading.
-    if (quiet >= kGapWindows) sounds.push_back({i, i, -300.0, 0});
+    if (quiet >= gapWindows) sounds.push_back({i, i, -300.0, 0});
     quiet = 0;
     if (sounds.empty()) continue;
     Sound &s = sounds.back();
@@ -84,6 +95,38 @@ bool loudOverFaint(const Sound &s, double sourceDb) {
   return sourceDb <= kFaintSourceDb && s.peakDb - sourceDb >= kExcessDb;
 }
 
+// The click the heard clip ends with, on the 2 ms grid that starts shift
+// samples in: its stretches on that grid, or none.
+std::optional<Sound> endingClickOnGrid(const std::vector<float> &heard, size_t shift) {
+  if (shift >= heard.size()) return std::nullopt;
+  const std::vector<double> db =
+      levelsDb(std::vector<float>(heard.begin() + long(shift), heard.end()));
+  const std::vector<Sound> sounds = soundsAfterTheSpeech(db, kEndingClickGapWindows);
+  if (sounds.empty()) return std::nullopt;
+  const Sound &last = sounds.back();
+  if (last.peakDb > kSoundDb && last.loudStretches <= kEndingClickWindows) return last;
+  return std::nullopt;
+}
+
+// The click the heard clip ends with on any 2 ms grid, as samples [first,
+// end) with a stretch of silence either side; and how far after the speech.
+struct EndingClick {
+  size_t first, end;
+  double afterSpeechMs;
+};
+
+std::optional<EndingClick> endingClick(const std::vector<float> &heard) {
+  for (size_t shift = 0; shift < kWindowSamples; ++shift)
+    if (const std::optional<Sound> s = endingClickOnGrid(heard, shift)) {
+      const std::vector<double> db =
+          levelsDb(std::vector<float>(heard.begin() + long(shift), heard.end()));
+      return EndingClick{shift + (s->first - 1) * kWindowSamples,
+                         std::min(heard.size(), shift + (s->end + 1) * kWindowSamples),
+                         double(s->first - speechEnd(db)) * kWindowMs};
+    }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<std::pair<size_t, size_t>> strayEndStretches(const std::vector<uint8_t> &bits,
@@ -95,6 +138,14 @@ std::vector<std::pair<size_t, size_t>> strayEndStretches(const std::vector<uint8
     if (isBurst(s) || loudOverFaint(s, sourcePeakDb(sourceDb, s)))
       stretches.push_back(
           {(s.first - 1) * kWindowSamples, std::min(bits.size(), (s.end + 1) * kWindowSamples)});
+  // The click the clip ends with, heard with its last byte filled by the
+  // silent pattern, as the clip is stored (not by a held level, which would
+  // end it with a click of its own).
+  std::vector<uint8_t> whole(bits);
+  while (!whole.empty() && whole.size() % 8) whole.push_back(!whole.back());
+  if (const std::optional<EndingClick> click = endingClick(playThroughSpeaker(packedBits(whole))))
+    if (click->first < bits.size())
+      stretches.push_back({click->first, std::min(bits.size(), click->end)});
   return stretches;
 }
 
@@ -119,13 +170,36 @@ size_t silenceStrayEnd(std::vector<uint8_t> &packed, const std::vector<float> &s
   return silenced;
 }
 
+size_t silenceEndingClicks(std::vector<uint8_t> &packed) {
+  std::vector<uint8_t> bits(packed.size() * 8);
+  for (size_t i = 0; i < bits.size(); ++i) bits[i] = (packed[i / 8] >> (7 - i % 8)) & 1;
+  size_t silenced = 0;
+  // Silencing one click can leave the sound before it ending the clip as a
+  // click of its own; a few rounds take any such in turn.
+  for (int round = 0; round < 8; ++round) {
+    const std::optional<EndingClick> click = endingClick(playThroughSpeaker(packedBits(bits)));
+    if (!click) break;
+    const size_t end = std::min(bits.size(), click->end);
+    silenceStretch(bits, click->first, end);
+    silenced += end - click->first;
+  }
+  packed = packedBits(bits);
+  return silenced;
+}
+
 std::string strayEndBurst(const std::vector<float> &heard) {
   const std::vector<double> db = levelsDb(heard);
+  char text[120];
   for (const Sound &s : soundsAfterTheSpeech(db)) {
     if (!isBurst(s)) continue;
-    char text[120];
     std::snprintf(text, sizeof text, "burst after the speech: at %.0f ms, %.0f ms after it",
                   double(s.first) * kWindowMs, double(s.first - speechEnd(db)) * kWindowMs);
+    return text;
+  }
+  if (const std::optional<EndingClick> click = endingClick(heard)) {
+    std::snprintf(text, sizeof text, "ends with a click: at %.0f ms, %.0f ms after the speech",
+                  double(click->first) * 1000.0 / platform::kSpeechTickRateHz,
+                  click->afterSpeechMs);
     return text;
   }
   return "";

@@ -10,6 +10,9 @@
 //       key=value settings as for encode (for trials; the defaults are shipped).
 //   voicebuilder decode LIBRARY OUTDIR
 //       Writes every clip as heard through the speaker, OUTDIR/<CLIP>.wav.
+//   voicebuilder endclicks LIBRARY
+//       Silences the click any clip of a built library ends with (clip_end.h)
+//       and writes the library back when a clip changed, naming it.
 //   voicebuilder encode IN OUT [key=value ...]
 //       One file through the encoder and back through the speaker, with
 //       encoder settings pre, gain, paths, delay, gate, high, refine, hiss, end.
@@ -164,6 +167,7 @@ int build(const std::string &manifestPath, const std::string &outDir, const std:
     owl::SlbClip clip{upper(line.clip), voice::encodeOneBit(source, settings)};
     voice::cutSilentLead(clip.samples, source);
     voice::silenceStrayEnd(clip.samples, source);
+    voice::silenceEndingClicks(clip.samples);
     voice::silenceLoudQuietStretches(clip.samples, source, settings.quietSourceDb);
     const std::string problem = edgeProblem(source, clip.samples, settings);
     if (!problem.empty()) {
@@ -258,6 +262,36 @@ int decode(const std::string &libraryPath, const std::string &outDir) {
   return 0;
 }
 
+int endClicks(const std::string &libraryPath) {
+  std::string error;
+  const std::vector<uint8_t> file = voice::readFileBytes(libraryPath, &error);
+  std::vector<voice::ReadClip> read;
+  if (file.empty() || !voice::readSoundLibrary(file, &read, &error)) {
+    std::fprintf(stderr, "%s: %s\n", libraryPath.c_str(), error.c_str());
+    return 1;
+  }
+  std::vector<owl::SlbClip> clips;
+  int changed = 0;
+  for (const voice::ReadClip &r : read) {
+    owl::SlbClip clip{r.name, r.samples};
+    if (const size_t silenced = voice::silenceEndingClicks(clip.samples)) {
+      std::printf("%s %s: %zu samples silenced\n", libraryPath.c_str(), r.name.c_str(), silenced);
+      ++changed;
+    }
+    clips.push_back(std::move(clip));
+  }
+  if (!changed) return 0;
+  const std::vector<uint8_t> out = owl::buildSoundLibrary(clips);
+  std::ofstream stream(libraryPath, std::ios::binary | std::ios::trunc);
+  stream.write(reinterpret_cast<const char *>(out.data()), std::streamsize(out.size()));
+  stream.close();
+  if (!stream) {
+    std::fprintf(stderr, "%s: cannot write\n", libraryPath.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 int encodeOne(const std::string &in, const std::string &out,
               const std::vector<std::string> &options) {
   voice::EncoderSettings settings;
@@ -272,6 +306,7 @@ int encodeOne(const std::string &in, const std::string &out,
   std::vector<uint8_t> bits = voice::encodeOneBit(source, settings);
   voice::cutSilentLead(bits, source);
   voice::silenceStrayEnd(bits, source);
+  voice::silenceEndingClicks(bits);
   voice::silenceLoudQuietStretches(bits, source, settings.quietSourceDb);
   const std::string problem = edgeProblem(source, bits, settings);
   if (!problem.empty()) std::fprintf(stderr, "%s: %s\n", in.c_str(), problem.c_str());
@@ -294,11 +329,13 @@ int main(int argc, char **argv) {
     return build(args[1], args[2], withSources ? args[3] : "", settings);
   }
   if (args.size() == 3 && args[0] == "decode") return decode(args[1], args[2]);
+  if (args.size() == 2 && args[0] == "endclicks") return endClicks(args[1]);
   if (args.size() >= 3 && args[0] == "encode")
     return encodeOne(args[1], args[2], std::vector<std::string>(args.begin() + 3, args.end()));
   std::fprintf(stderr,
                "usage: voicebuilder build MANIFEST OUTDIR [SOURCEDIR] [key=value ...]\n"
                "       voicebuilder decode LIBRARY OUTDIR\n"
+               "       voicebuilder endclicks LIBRARY\n"
                "       voicebuilder encode IN OUT [pre=A gain=G paths=N delay=D gate=DB high=W "
                "refine=N hiss=W end=N quiet=DB faint=DB]\n");
   return 2;
