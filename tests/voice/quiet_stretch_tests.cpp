@@ -38,9 +38,10 @@ TEST(QuietStretch, AClickOverASoftPauseIsFoundAndSilenced) {
     double pauseDb;  // the source in the pause
     bool loud;
   };
-  // The click is about as loud as the words: 55 and 48 dB over the pause's
-  // source is crackle; over a source 30 dB under the words, it is not soft.
-  for (const Case c : {Case{-55, true}, Case{-48, true}, Case{-30, false}}) {
+  // The click is about as loud as the words: over a pause 55 dB under them,
+  // or a little under the 45 dB of a soft source (48), it is crackle; a
+  // little over that (42), and far over (30), the source is not soft.
+  for (const Case c : {Case{-55, true}, Case{-48, true}, Case{-42, false}, Case{-30, false}}) {
     const std::vector<float> source = words.source(c.pauseDb);
     std::vector<uint8_t> packed = words.clip.packed();
     const std::vector<uint8_t> before = packed;
