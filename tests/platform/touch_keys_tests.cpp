@@ -156,10 +156,9 @@ TEST(TouchKeys, PhoneSidewaysKeysInBlocksBesideAPictureOfNearlyTheFullHeight) {
 }
 
 TEST(TouchKeys, EveryShapeOfViewKeepsKeysUsableAndOffThePicture) {
-  const std::pair<int, int> views[] = {{390, 844},   {844, 390},   {1024, 768}, {768, 1024},
-                                       {360, 640},   {1920, 1080}, {1280, 800}, {800, 800},
-                                       {2560, 1600}, {640, 480},  {740, 360},
-                                       {667, 375},   {568, 320}};
+  const std::pair<int, int> views[] = {
+      {390, 844}, {844, 390},   {1024, 768}, {768, 1024}, {360, 640}, {1920, 1080}, {1280, 800},
+      {800, 800}, {2560, 1600}, {640, 480},  {740, 360},  {667, 375}, {568, 320}};
   for (auto [w, h] : views) {
     for (auto shown : {TouchKeysShown::kAll, TouchKeysShown::kEscOnly, TouchKeysShown::kNone}) {
       for (bool spare : {false, true}) {

@@ -148,8 +148,8 @@ bool layoutColumns(int w, int h, int minKey, int gap, int cols, int spareW, int 
     const PictureRect &m = out->keys[kLeft - 1].rect;
     const int from = m.x + m.w + gap, to = leftX + blockW;
     if (to - from < spareW || m.h < spareH) return true;  // the caller finds it a place
-    out->spare = PictureRect{from + (to - from - spareW) / 2, m.y + (m.h - spareH) / 2, spareW,
-                             spareH};
+    out->spare =
+        PictureRect{from + (to - from - spareW) / 2, m.y + (m.h - spareH) / 2, spareW, spareH};
   }
   return true;
 }

@@ -51,7 +51,7 @@ struct TouchLayout {
   // (a near miss must not become a stroke).
   PictureRect keyBlock;
   PictureRect keyBlock2;  // the right-hand block where the keys stand beside the picture
-  PictureRect spare;  // where the host's own control goes (empty if none asked)
+  PictureRect spare;      // where the host's own control goes (empty if none asked)
 };
 
 // The stroke of a key as its physical key types it unshifted.
