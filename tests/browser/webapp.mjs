@@ -134,10 +134,14 @@ export const webappTests = [
       const first = await openTab(h);
       const context = first.context();
       const old = await workerReady(first);
-      // The server now has a new build: another page and another worker version.
+      // The server now has a new build: another page and another worker
+      // version, which has the new page's sum.
+      const newPage = (text) => text.replace('<title>Happy Owl</title>', '<title>Happy Owl 2</title>');
+      const page = fs.readFileSync(path.join(h.site, 'index.html'), 'utf8');
       const changed = {
-        '/index.html': (text) => text.replace('<title>Happy Owl</title>', '<title>Happy Owl 2</title>'),
-        '/sw.js': (text) => text.replace(/const VERSION = '[0-9a-f]+'/, "const VERSION = '2222222222222222'"),
+        '/index.html': newPage,
+        '/sw.js': (text) => text.replace(/const VERSION = '[0-9a-f]+'/, "const VERSION = '2222222222222222'")
+          .replace(sha256(page), sha256(newPage(page))),
       };
       const hook = (name, req, res) => {
         const file = name === '/' ? '/index.html' : name;
@@ -177,6 +181,36 @@ export const webappTests = [
         h.expectNoProblems(next);
       });
       await context.close();
+    },
+  },
+  {
+    // A file damaged on its way to the worker (after the page had it
+    // whole) must not be kept for every later visit.
+    name: 'web app: the worker keeps no file that came damaged',
+    async run(h) {
+      const data = fs.readFileSync(path.join(h.site, 'happyowl.data'));
+      let asked = 0;
+      const hook = (name, req, res) => {
+        if (name !== '/happyowl.data' || asked++ === 0) return false;
+        res.writeHead(200, { 'Content-Type': 'application/octet-stream' });
+        res.end(data.subarray(0, data.length >> 1));
+        return true;
+      };
+      await withHook(h, hook, async () => {
+        const page = await openTab(h);
+        // The install ends: the worker active, or its registration gone.
+        const kept = await page.evaluate(async () => {
+          for (let i = 0; i < 100; i++) {
+            const r = await navigator.serviceWorker.getRegistration();
+            if (i > 5 && (!r || r.active)) return { active: !!(r && r.active), caches: await caches.keys() };
+            await new Promise((resolve) => setTimeout(resolve, 100));
+          }
+          return 'the install did not end';
+        });
+        if (asked < 2 || kept.active || kept.caches.length)
+          throw new Error(`data asked ${asked} times; then ${JSON.stringify(kept)}`);
+        await page.context().close();
+      });
     },
   },
   {
