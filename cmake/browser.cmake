@@ -24,12 +24,13 @@ set_property(TARGET happyowl APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE
 set_property(TARGET happyowl PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 add_custom_target(happyowl_page ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${site_dir}
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_dir}/index.html ${page_dir}/speaker-worklet.js
-          ${page_dir}/touch-keys.js ${site_dir}/
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_dir}/speaker-worklet.js ${page_dir}/touch-keys.js
+          ${site_dir}/
   DEPENDS ${page_dir}/index.html ${page_dir}/speaker-worklet.js ${page_dir}/touch-keys.js)
 # The web app: its manifest and icons, so a browser can add the page to a
-# home screen, and the service worker that keeps the site for offline play,
-# written last, from all the site's files (cmake/site-worker.cmake).
+# home screen, then the page itself with the sums of the files it checks,
+# and the service worker that keeps the site for offline play, written
+# last, from all the site's files (cmake/site-worker.cmake).
 set(icon_dir ${CMAKE_CURRENT_SOURCE_DIR}/dist/icons)
 add_custom_target(happyowl_webapp ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_dir}/happyowl.webmanifest ${site_dir}/
@@ -39,7 +40,7 @@ add_custom_target(happyowl_webapp ALL
           ${site_dir}/icon-maskable-512.png
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${icon_dir}/180/org.happyowl.happyowl.png
           ${site_dir}/apple-touch-icon.png
-  COMMAND ${CMAKE_COMMAND} -DSITE=${site_dir} -DTEMPLATE=${page_dir}/sw.js.in
+  COMMAND ${CMAKE_COMMAND} -DSITE=${site_dir} -DPAGE=${page_dir}/index.html -DTEMPLATE=${page_dir}/sw.js.in
           -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/site-worker.cmake
   VERBATIM)
 add_dependencies(happyowl_webapp happyowl happyowl_page)

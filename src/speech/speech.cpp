@@ -74,8 +74,17 @@ std::string speechFatalMessage(int16_t code) {
   if (failedOnClip)
     what = "play the clip " + std::string(clipNameCopy) + " from the sound library " +
            (libraryNameCopy[0] ? std::string(libraryNameCopy) : std::string("(none open)"));
+#ifdef __EMSCRIPTEN__
+  // In a browser there is no folder to look at and no command to run: what
+  // a user can do is fetch the files anew.
+  (void)folder;
+  return line + ("Happy Owl could not " + what +
+                 ": its files came damaged. Reload the page; if this comes again, clear this "
+                 "site's data (in the browser's settings) and open the page anew.\n");
+#else
   return line + ("Happy Owl could not " + what + " in the folder " + folder + "; \"slbtool check " +
                  folder + "\" tells what is wrong.\n");
+#endif
 }
 
 void speechFatal(int16_t code) {

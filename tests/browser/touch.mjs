@@ -9,6 +9,8 @@
 const tablet = { viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true };
 const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
 const laptop = { viewport: { width: 1280, height: 800 }, hasTouch: false };
+const sideways = { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
+const sidewaysSmall = { viewport: { width: 740, height: 360 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
 
 const kLetters = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'.split('');
 
@@ -43,16 +45,22 @@ async function box(page, selector) {
 const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 
 // The keys that show are these labels, each at least 48 CSS pixels both
-// ways, off the picture; the Full screen button is off the picture too.
+// ways, inside the view and off the picture; the Full screen button is off
+// the picture too, and a finger on the picture lands on it, not on the keys.
 async function expectKeys(page, labels, where) {
   const canvas = await box(page, '#screen');
   const fullScreen = await box(page, '#fullscreen');
+  const view = { x: 0, y: 0, ...page.viewportSize() };
+  const inside = (b) => b.x >= view.x && b.y >= view.y && b.x + b.width <= view.width && b.y + b.height <= view.height;
   if (overlap(fullScreen, canvas)) throw new Error(`${where}: the Full screen button is over the picture`);
+  const onPicture = await page.evaluate(([x, y]) => document.elementFromPoint(x, y).id,
+                                        [canvas.x + canvas.width / 2, canvas.y + canvas.height / 2]);
+  if (onPicture !== 'screen') throw new Error(`${where}: the picture's middle is under #${onPicture}`);
   const shown = await page.locator('#keys button:visible').allTextContents();
   if (shown.join(' ') !== labels.join(' ')) throw new Error(`${where}: keys ${shown.join(' ')}`);
   for (const label of labels) {
     const b = await keyButton(page, label).boundingBox();
-    if (!b || b.width < 48 || b.height < 48) throw new Error(`${where}: key ${label} is ${JSON.stringify(b)}`);
+    if (!b || b.width < 48 || b.height < 48 || !inside(b)) throw new Error(`${where}: key ${label} is ${JSON.stringify(b)}`);
     if (overlap(b, canvas)) throw new Error(`${where}: key ${label} ${JSON.stringify(b)} is over the picture`);
     if (overlap(b, fullScreen)) throw new Error(`${where}: key ${label} is under the Full screen button`);
   }
@@ -130,6 +138,29 @@ function touchRound(name, device) {
 export const touchRounds = [
   touchRound('a tablet in landscape', tablet),
   touchRound('a phone held upright', phone),
+  touchRound('a phone held sideways', sideways),
+  {
+    // Held sideways the keys stand beside the picture, A to M on its left
+    // and N to Z and Esc on its right, so the picture keeps its height.
+    name: 'touch: phones held sideways show the picture at 85 % of their height or more',
+    run: async (h) => {
+      for (const device of [sideways, sidewaysSmall]) {
+        const where = `${device.viewport.width}x${device.viewport.height}`;
+        const page = await h.openPage('?seed=3', device);
+        await tapToStart(page);
+        await h.waitPrompt(page);
+        const picture = await expectKeys(page, [...kLetters, 'Esc'], where);
+        if (picture.height < device.viewport.height * 0.85) throw new Error(`${where}: the picture is ${JSON.stringify(picture)}`);
+        const a = await keyButton(page, 'A').boundingBox(), m = await keyButton(page, 'M').boundingBox();
+        const n = await keyButton(page, 'N').boundingBox(), esc = await keyButton(page, 'Esc').boundingBox();
+        if (m.x + m.width > picture.x || n.x < picture.x + picture.width || esc.x < picture.x + picture.width ||
+            a.y > m.y)
+          throw new Error(`${where}: A ${JSON.stringify(a)}, M ${JSON.stringify(m)}, N ${JSON.stringify(n)}`);
+        h.expectNoProblems(page);
+        await page.context().close();
+      }
+    },
+  },
   {
     name: 'touch: G, a word spelled by taps on a phone',
     run: async (h) => {

@@ -5,6 +5,7 @@
 // (a key while loading, a file that does not come), the program's own
 // messages (a bad option, text without a line end), and the keys that
 // must not reach the browser or start the program again.
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -39,6 +40,30 @@ async function withHook(h, hook, body) {
   } finally {
     h.serving.hook = null;
   }
+}
+
+// The site's file `name` with the bytes from `from` to `to` of the data
+// package file `inside` (as happyowl.js places it) passed through `change`.
+function changedData(h, inside, change) {
+  const js = fs.readFileSync(path.join(h.site, 'happyowl.js'), 'utf8');
+  const at = new RegExp(`"filename":"/data/${inside.replace('.', '\\.')}","start":(\\d+),"end":(\\d+)`).exec(js);
+  if (!at) throw new Error(`no ${inside} in the data package`);
+  const bytes = Buffer.from(fs.readFileSync(path.join(h.site, 'happyowl.data')));
+  change(bytes.subarray(+at[1], +at[2]));
+  return bytes;
+}
+
+const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
+
+// A hook that serves `files` (site path -> bytes or text) in place of the site's.
+function serveFiles(files) {
+  return (name, req, res) => {
+    const file = name === '/' ? '/index.html' : name;
+    if (!(file in files)) return false;
+    res.writeHead(200, { 'Content-Type': file.endsWith('.html') ? 'text/html' : 'application/octet-stream' });
+    res.end(files[file]);
+    return true;
+  };
 }
 
 const kSiteFiles = ['apple-touch-icon.png', 'happyowl.data', 'happyowl.js', 'happyowl.wasm', 'happyowl.webmanifest',
@@ -109,10 +134,14 @@ export const webappTests = [
       const first = await openTab(h);
       const context = first.context();
       const old = await workerReady(first);
-      // The server now has a new build: another page and another worker version.
+      // The server now has a new build: another page and another worker
+      // version, which has the new page's sum.
+      const newPage = (text) => text.replace('<title>Happy Owl</title>', '<title>Happy Owl 2</title>');
+      const page = fs.readFileSync(path.join(h.site, 'index.html'), 'utf8');
       const changed = {
-        '/index.html': (text) => text.replace('<title>Happy Owl</title>', '<title>Happy Owl 2</title>'),
-        '/sw.js': (text) => text.replace(/const VERSION = '[0-9a-f]+'/, "const VERSION = '2222222222222222'"),
+        '/index.html': newPage,
+        '/sw.js': (text) => text.replace(/const VERSION = '[0-9a-f]+'/, "const VERSION = '2222222222222222'")
+          .replace(sha256(page), sha256(newPage(page))),
       };
       const hook = (name, req, res) => {
         const file = name === '/' ? '/index.html' : name;
@@ -155,6 +184,36 @@ export const webappTests = [
     },
   },
   {
+    // A file damaged on its way to the worker (after the page had it
+    // whole) must not be kept for every later visit.
+    name: 'web app: the worker keeps no file that came damaged',
+    async run(h) {
+      const data = fs.readFileSync(path.join(h.site, 'happyowl.data'));
+      let asked = 0;
+      const hook = (name, req, res) => {
+        if (name !== '/happyowl.data' || asked++ === 0) return false;
+        res.writeHead(200, { 'Content-Type': 'application/octet-stream' });
+        res.end(data.subarray(0, data.length >> 1));
+        return true;
+      };
+      await withHook(h, hook, async () => {
+        const page = await openTab(h);
+        // The install ends: the worker active, or its registration gone.
+        const kept = await page.evaluate(async () => {
+          for (let i = 0; i < 100; i++) {
+            const r = await navigator.serviceWorker.getRegistration();
+            if (i > 5 && (!r || r.active)) return { active: !!(r && r.active), caches: await caches.keys() };
+            await new Promise((resolve) => setTimeout(resolve, 100));
+          }
+          return 'the install did not end';
+        });
+        if (asked < 2 || kept.active || kept.caches.length)
+          throw new Error(`data asked ${asked} times; then ${JSON.stringify(kept)}`);
+        await page.context().close();
+      });
+    },
+  },
+  {
     name: 'loading: a key while the files come starts the program once they are there',
     async run(h) {
       let release;
@@ -189,16 +248,35 @@ export const webappTests = [
   {
     name: 'loading: a file that does not come, or comes damaged, is named, and Try again loads it',
     async run(h) {
+      // The page sums its files in plain script where the browser gives no
+      // digest: the same sums as the browser's own, across the block edges.
+      const first = await openTab(h);
+      const sums = await first.evaluate(async () => {
+        const wrong = [];
+        for (const n of [0, 3, 55, 56, 63, 64, 65, 1000, 140645]) {
+          const bytes = new Uint8Array(n).map((_, i) => (i * 7 + n) & 255);
+          const hex = (b) => Array.from(new Uint8Array(b), (x) => x.toString(16).padStart(2, '0')).join('');
+          if (hex(sha256Plain(bytes)) !== hex(await crypto.subtle.digest('SHA-256', bytes))) wrong.push(n);
+        }
+        return wrong;
+      });
+      await first.context().close();
+      if (sums.length) throw new Error(`plain SHA-256 wrong for ${sums.join(', ')} bytes`);
+      const data = fs.readFileSync(path.join(h.site, 'happyowl.data'));
       const cases = [['happyowl.data', 404, 'happyowl.data did not come: the site answered 404'],
                      ['happyowl.wasm', 404, 'happyowl.wasm did not come: the site answered 404'],
                      ['happyowl.js', 404, 'happyowl.js did not come: the site answered 404'],
-                     ['happyowl.wasm', 200, 'happyowl.wasm is damaged']];
-      for (const [file, status, said] of cases) {
+                     ['touch-keys.js', 404, 'touch-keys.js did not come: the site answered 404'],
+                     ['speaker-worklet.js', 404, 'speaker-worklet.js did not come: the site answered 404'],
+                     ['happyowl.wasm', 200, 'happyowl.wasm came damaged', 'not a program'],
+                     ['happyowl.data', 200, 'happyowl.data came damaged', data.subarray(0, data.length >> 1)],
+                     ['touch-keys.js', 200, 'touch-keys.js came damaged', '// nothing']];
+      for (const [file, status, said, body] of cases) {
         let missing = true;
         const hook = (name, req, res) => {
           if (!missing || name !== `/${file}`) return false;
           res.writeHead(status);
-          res.end(status === 200 ? 'not a program' : '');
+          res.end(status === 200 ? body : '');
           return true;
         };
         await withHook(h, hook, async () => {
@@ -218,6 +296,58 @@ export const webappTests = [
           await page.context().close();
         });
       }
+    },
+  },
+  {
+    // A build whose data package holds a sound library that does not read
+    // (its sums match: nothing else finds it before the program does).
+    name: 'loading: a bad sound library inside the data is told in words a browser user can act on, after Play again too',
+    async run(h) {
+      const data = changedData(h, 'alphabet.slb', (slb) => slb.fill(0x5a, 0, 64));
+      const page = fs.readFileSync(path.join(h.site, 'index.html'), 'utf8')
+        .replace(sha256(fs.readFileSync(path.join(h.site, 'happyowl.data'))), sha256(data));
+      await withHook(h, serveFiles({ '/index.html': page, '/happyowl.data': data }), async () => {
+        const tab = await openTab(h, '?seed=2');
+        for (let run = 0; run < 2; run++) {
+          if (run) await tab.click('text=Play again');
+          else await tab.keyboard.press('Enter');
+          await tab.waitForFunction(() => window.happyOwl.state === 'goodbye');
+          const text = await visible(tab, '#goodbye');
+          if (!text || /slbtool|\/data/.test(text) || !text.includes("clear this site's data") || !text.includes('Reload the page'))
+            throw new Error(`run ${run + 1}: the page shows ${JSON.stringify(text)}`);
+        }
+        await tab.context().close();
+      });
+    },
+  },
+  {
+    // The first visit meets a missing data package; the site is then
+    // updated; Try again must not run the old page and program with the
+    // new data.
+    name: 'loading: Try again across an update of the site runs the new build whole',
+    async run(h) {
+      const oldPage = fs.readFileSync(path.join(h.site, 'index.html'), 'utf8');
+      const oldData = fs.readFileSync(path.join(h.site, 'happyowl.data'));
+      const data = changedData(h, 'HERSHEY-FONTS.txt', (text) => { text[text.length - 1] ^= 1; });
+      const version = /version: '([0-9a-f]+)'/.exec(oldPage)[1];
+      const newPage = oldPage.replace('<title>Happy Owl</title>', '<title>Happy Owl 2</title>')
+        .replace(sha256(oldData), sha256(data)).replace(`version: '${version}'`, "version: '2222222222222222'");
+      let updated = false;
+      const hook = (name, req, res) => {
+        if (!updated && name === '/happyowl.data') { res.writeHead(404); res.end(); return true; }
+        return updated && serveFiles({ '/index.html': newPage, '/happyowl.data': data })(name, req, res);
+      };
+      await withHook(h, hook, async () => {
+        const tab = await openTab(h, '?seed=2', 'failed');
+        updated = true;
+        await tab.click('text=Try again');
+        await tab.waitForFunction(() => window.happyOwl && window.happyOwl.state === 'start');
+        const shown = [await tab.title(), await tab.evaluate(() => build.version)].join();
+        if (shown !== 'Happy Owl 2,2222222222222222') throw new Error(`after Try again the tab runs ${shown}`);
+        await h.startProgram(tab);
+        await h.expectSamePicture(tab, { name: 'menu-after-update', keys: [], seed: 2 });
+        await tab.context().close();
+      });
     },
   },
   {
@@ -265,16 +395,44 @@ export const webappTests = [
       await h.typeAtPrompts(page, ['Escape']);
       await page.keyboard.press('y');
       await page.waitForFunction(() => window.happyOwl.state === 'goodbye');
-      // Banged keys, and the button given the focus by Tab: still goodbye.
-      for (const key of [' ', 'Enter', 'Tab', ' ', 'Enter', 'Tab', 'Enter', ' ']) await page.keyboard.press(key);
+      // Banged keys, and whatever Tab gives the focus to: still goodbye,
+      // and the page not put in full screen by a button behind it.
+      await page.evaluate(() => document.addEventListener('fullscreenchange', () => { window.fullScreened = true; }));
+      for (const key of ['Tab', 'Enter', ' ', 'Enter', 'Tab', ' ', 'Enter', 'Tab', 'Enter', ' ']) await page.keyboard.press(key);
       await page.waitForTimeout(500);
       if (await page.evaluate(() => window.happyOwl.state) !== 'goodbye') throw new Error('a key played again');
+      if (await page.evaluate(() => !!(window.fullScreened || document.fullscreenElement)))
+        throw new Error('a key on the goodbye screen changed full screen');
       await page.waitForFunction(() => window.happyOwl.wakeLock === 'released');
       await page.click('text=Play again');
       await page.waitForFunction(() => window.happyOwl.state === 'running');
       await h.waitPrompt(page);
       await page.waitForFunction(() => window.happyOwl.wakeLock === 'held');
+      if (await page.evaluate(() => document.getElementById('fullscreen').inert)) throw new Error('Full screen stays inert');
       h.expectNoProblems(page);
+      await page.context().close();
+    },
+  },
+  {
+    // The browser leaves full screen on a held Esc: the repeats of the hold
+    // are not presses for the program; a press after it is.
+    name: 'keys: Esc held in full screen is one press, a fresh press another',
+    async run(h) {
+      const seed = 4;
+      const page = await openTab(h, `?seed=${seed}&speed=0`);
+      await h.startProgram(page);
+      await h.typeAtPrompts(page, ['c']);
+      await page.click('#fullscreen');
+      await page.waitForFunction(() => !!document.fullscreenElement);
+      let prompts = await page.evaluate(() => window.happyOwl.prompts);
+      for (let i = 0; i < 8; i++) await page.keyboard.down('Escape');  // one press, then its repeats
+      await page.keyboard.up('Escape');
+      await page.waitForFunction((n) => window.happyOwl.prompts > n && window.happyOwl.keyWait, prompts);
+      await page.waitForTimeout(500);
+      await h.expectSamePicture(page, { name: 'esc-held', keys: ['c', 'Escape'], seed, sameEvents: true });
+      await h.typeAtPrompts(page, ['Escape']);
+      await page.waitForTimeout(300);
+      await h.expectSamePicture(page, { name: 'esc-again', keys: ['c', 'Escape', 'Escape'], seed, sameEvents: true });
       await page.context().close();
     },
   },

@@ -118,10 +118,47 @@ TEST(TouchKeys, LandscapePictureScaledDownAboveABandOfKeys) {
   for (const auto &k : l.keys) EXPECT_GE(k.rect.y, l.picture.h);
 }
 
+TEST(TouchKeys, PhoneSidewaysKeysInBlocksBesideAPictureOfNearlyTheFullHeight) {
+  // The spare control as large as the page's Full screen button.
+  for (auto [w, h] : {std::pair{844, 390}, std::pair{740, 360}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    const TouchLayout l = layout(w, h, TouchKeysShown::kAll, 70, 44);
+    expectSound(l, w, h, true);
+    const PictureRect &p = l.picture;
+    EXPECT_GE(p.h * 100, h * 85) << str(p);
+    for (int i = 0; i < 27; ++i) {
+      const PictureRect &k = l.keys[i].rect;
+      SCOPED_TRACE(l.keys[i].label);
+      // A to M left of the picture, N to Z and Esc right of it, each block
+      // read row by row.
+      if (i < 13) {
+        EXPECT_LE(k.x + k.w, p.x);
+      } else {
+        EXPECT_GE(k.x, p.x + p.w);
+      }
+      if (i > 0 && i != 13 && i < 26) {
+        const PictureRect &a = l.keys[i - 1].rect;
+        EXPECT_TRUE((k.y == a.y && k.x > a.x) || k.y > a.y);
+      }
+    }
+    // Esc in the right block's bottom corner, an empty cell away from Z.
+    const PictureRect &z = l.keys[25].rect, &esc = l.keys[26].rect;
+    EXPECT_EQ(esc.y, z.y);
+    EXPECT_GE(esc.x - (z.x + z.w), z.w);
+    // A finger between two keys of a block lands on nothing; on the
+    // picture between the blocks, on the picture.
+    const PictureRect &n = l.keys[13].rect, &o = l.keys[14].rect;
+    EXPECT_EQ(platform::hitTouch(l, (n.x + n.w + o.x) / 2.0, n.y + 5.0, 640, 350).kind,
+              TouchHit::kNothing);
+    EXPECT_EQ(platform::hitTouch(l, p.x + p.w / 2.0, p.y + p.h / 2.0, 640, 350).kind,
+              TouchHit::kPicture);
+  }
+}
+
 TEST(TouchKeys, EveryShapeOfViewKeepsKeysUsableAndOffThePicture) {
-  const std::pair<int, int> views[] = {{390, 844},   {844, 390},   {1024, 768}, {768, 1024},
-                                       {360, 640},   {1920, 1080}, {1280, 800}, {800, 800},
-                                       {2560, 1600}, {640, 480}};
+  const std::pair<int, int> views[] = {
+      {390, 844}, {844, 390},   {1024, 768}, {768, 1024}, {360, 640}, {1920, 1080}, {1280, 800},
+      {800, 800}, {2560, 1600}, {640, 480},  {740, 360},  {667, 375}, {568, 320}};
   for (auto [w, h] : views) {
     for (auto shown : {TouchKeysShown::kAll, TouchKeysShown::kEscOnly, TouchKeysShown::kNone}) {
       for (bool spare : {false, true}) {

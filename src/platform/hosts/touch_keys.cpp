@@ -109,6 +109,51 @@ Grid chooseGrid(int w, int h, int minKey, int gap) {
   return best;
 }
 
+// The keys in two blocks beside the picture, for a view held sideways where a
+// band below would leave the picture small: A to M on the left, N to Z on
+// the right, each block read row by row, and Esc set apart in the right
+// block's last cell, an empty cell after Z. `cols` columns a side; false
+// where the keys would be under minKey. The spare control goes into the
+// empty cells after M when it fits there.
+bool layoutColumns(int w, int h, int minKey, int gap, int cols, int spareW, int spareH,
+                   TouchLayout *out) {
+  constexpr int kLeft = 13, kRightCells = 26 - kLeft + 2;
+  const int rows = std::max((kLeft + cols - 1) / cols, (kRightCells + cols - 1) / cols);
+  const int sideMin = cols * minKey + (cols + 1) * gap;
+  if (w - 2 * sideMin <= 0) return false;
+  PictureRect pic = pictureRect(w - 2 * sideMin, h);
+  pic.x = (w - pic.w) / 2;
+  const int side = std::min(pic.x, w - (pic.x + pic.w));
+  const int keyW = (side - (cols + 1) * gap) / cols;
+  const int keyH = std::min((h - (rows + 1) * gap) / rows, std::max(minKey, keyW * 5 / 4));
+  if (keyW < minKey || keyH < minKey) return false;
+  const int blockW = cols * keyW + (cols - 1) * gap, blockH = rows * keyH + (rows - 1) * gap;
+  const int y0 = (h - blockH) / 2;
+  const int leftX = (pic.x - blockW) / 2;
+  const int rightX = pic.x + pic.w + (w - (pic.x + pic.w) - blockW) / 2;
+  auto cell = [&](int x0, int i) {
+    return PictureRect{x0 + (i % cols) * (keyW + gap), y0 + (i / cols) * (keyH + gap), keyW, keyH};
+  };
+  out->picture = pic;
+  out->keys.clear();
+  for (int i = 0; i < 26; ++i) {
+    const PictureRect r = i < kLeft ? cell(leftX, i) : cell(rightX, i - kLeft);
+    out->keys.push_back(TouchKey{r, kLetterLabels[i], touchKeyStroke(char('A' + i))});
+  }
+  out->keys.push_back(escKey(cell(rightX, rows * cols - 1)));
+  out->keyBlock = PictureRect{leftX, y0, blockW, blockH};
+  out->keyBlock2 = PictureRect{rightX, y0, blockW, blockH};
+  out->spare = {};
+  if (spareW > 0 && spareH > 0) {
+    const PictureRect &m = out->keys[kLeft - 1].rect;
+    const int from = m.x + m.w + gap, to = leftX + blockW;
+    if (to - from < spareW || m.h < spareH) return true;  // the caller finds it a place
+    out->spare =
+        PictureRect{from + (to - from - spareW) / 2, m.y + (m.h - spareH) / 2, spareW, spareH};
+  }
+  return true;
+}
+
 // Where a control of `w` x `h` fits in the free space of a laid-out view
 // (beside the picture, above or below the keys, or in the empty cells
 // between Z and Esc); false if nowhere.
@@ -212,6 +257,30 @@ TouchLayout layoutTouchKeys(const TouchLayoutRequest &r) {
 
   if (r.shown == TouchKeysShown::kAll) {
     const Grid g = chooseGrid(w, h, minKey, gap);
+    // Held sideways, where the band would leave the picture under 85 % of
+    // the view's height: the keys beside it, when that gives a larger one.
+    if (w > h && (g.cols == 0 || int64_t(g.picture.h) * 100 < int64_t(h) * 85)) {
+      TouchLayout best;
+      for (const int cols : {3, 2, 4}) {
+        TouchLayout c;
+        if (layoutColumns(w, h, minKey, gap, cols, r.spareW, r.spareH, &c) &&
+            (best.keys.empty() || area(c.picture) > area(best.picture)))
+          best = std::move(c);
+      }
+      if (!best.keys.empty() && (g.cols == 0 || area(best.picture) > area(g.picture))) {
+        if (!spare || best.spare.w > 0) return best;
+        // No room for the spare control in the blocks: a strip along the
+        // bottom of the view holds it.
+        TouchLayoutRequest less = r;
+        less.spareW = less.spareH = 0;
+        less.viewH = h - (r.spareH + 2 * gap);
+        if (less.viewH > 0) {
+          TouchLayout out2 = layoutTouchKeys(less);
+          out2.spare = PictureRect{w - gap - r.spareW, h - gap - r.spareH, r.spareW, r.spareH};
+          return out2;
+        }
+      }
+    }
     if (g.cols == 0) {
       out.picture = pictureRect(w, h);
       return out;
@@ -256,7 +325,8 @@ TouchHit hitTouch(const TouchLayout &l, double x, double y, int fbW, int fbH) {
       return hit;
     }
   }
-  if (contains(l.keyBlock, x, y) || contains(l.spare, x, y)) return hit;
+  if (contains(l.keyBlock, x, y) || contains(l.keyBlock2, x, y) || contains(l.spare, x, y))
+    return hit;
   const PictureRect &p = l.picture;
   if (p.w <= 0 || p.h <= 0 || fbW <= 0 || fbH <= 0) return hit;
   hit.kind = TouchHit::kPicture;

@@ -7,7 +7,9 @@
 // letters looks for them in) and Esc, set apart at the end of the last row.
 // Each key types exactly what the physical key types unshifted: a lower-case
 // letter with its US scan code, and Esc. The keys sit outside the picture,
-// never over it: in a band below it. When the picture is limited by the
+// never over it: in a band below it, or, in a view held sideways where the
+// band would leave the picture small, in two blocks beside it (A to M on the
+// left, N to Z and Esc on the right). When the picture is limited by the
 // view's width (a phone held upright) it spans that width at the top and the
 // keys take the space left below; otherwise the picture is scaled down to
 // leave the band. While a program has the mouse (Easy Draw) only Esc shows,
@@ -48,7 +50,8 @@ struct TouchLayout {
   // The keys' block: a touch in it that misses every key lands on nothing
   // (a near miss must not become a stroke).
   PictureRect keyBlock;
-  PictureRect spare;  // where the host's own control goes (empty if none asked)
+  PictureRect keyBlock2;  // the right-hand block where the keys stand beside the picture
+  PictureRect spare;      // where the host's own control goes (empty if none asked)
 };
 
 // The stroke of a key as its physical key types it unshifted.

@@ -22,13 +22,16 @@
   style.textContent = `
     html, body { touch-action: none; }
     #keys { position: absolute; z-index: 2; touch-action: none; user-select: none;
-            -webkit-user-select: none; -webkit-touch-callout: none; }
+            -webkit-user-select: none; -webkit-touch-callout: none; pointer-events: none; }
+    #keys .pad { position: absolute; pointer-events: auto; }
     #keys button { position: absolute; margin: 0; padding: 0; box-sizing: border-box;
                    border: 2px solid #7f93cf; border-radius: 10%; background: #23315e;
                    color: #fff; font-family: sans-serif; font-weight: bold; cursor: pointer;
-                   touch-action: none; -webkit-tap-highlight-color: transparent; }
+                   touch-action: none; -webkit-tap-highlight-color: transparent; pointer-events: auto; }
     #keys button.esc { border-color: #cf7f7f; background: #5e2323; }
     #keys button.pressed, #keys button:active { background: #f2c230; border-color: #fff; color: #000; }
+    /* Above the pads of the keys (it may stand in a block's empty cells). */
+    #bar { z-index: 3; }
     /* Narrow, on two lines, so it fits the bars beside the picture. */
     #bar button { font-size: 14px; line-height: 1.2; padding: 4px 8px; width: 5em; }
   `;
@@ -165,19 +168,37 @@
       box.style.display = 'none';
       return picture;
     }
-    const left = Math.min(...want.map((k) => k.rect.x)), top = Math.min(...want.map((k) => k.rect.y));
-    const right = Math.max(...want.map((k) => k.rect.x + k.rect.w));
-    const bottom = Math.max(...want.map((k) => k.rect.y + k.rect.h));
-    Object.assign(box.style, { display: 'block', left: left + 'px', top: top + 'px',
-                               width: right - left + 'px', height: bottom - top + 'px' });
+    Object.assign(box.style, { display: 'block', left: '0px', top: '0px', width: vw + 'px', height: vh + 'px' });
+    placePads(want.map((k) => k.rect), picture);
     want.forEach((k, i) => {
       Object.assign(keys[i].el.style, {
-        left: k.rect.x - left + 'px', top: k.rect.y - top + 'px', width: k.rect.w + 'px',
+        left: k.rect.x + 'px', top: k.rect.y + 'px', width: k.rect.w + 'px',
         height: k.rect.h + 'px', fontSize: Math.round(Math.min(k.rect.w / k.label.length * 0.9,
                                                                k.rect.h * 0.45)) + 'px',
       });
     });
     return picture;
+  }
+
+  // The keys stand in one band below the picture or in two blocks beside
+  // it: each block gets a pad under its keys that takes a finger landing
+  // between them, while the rest of the view (the picture) stays free.
+  function placePads(rects, picture) {
+    const groups = [[], [], []];  // left of the picture, right of it, below or above it
+    for (const r of rects) {
+      groups[r.x + r.w <= picture.x ? 0 : r.x >= picture.x + picture.w ? 1 : 2].push(r);
+    }
+    box.querySelectorAll('.pad').forEach((pad) => pad.remove());
+    for (const group of groups.filter((g) => g.length)) {
+      const left = Math.min(...group.map((r) => r.x)), top = Math.min(...group.map((r) => r.y));
+      const right = Math.max(...group.map((r) => r.x + r.w));
+      const bottom = Math.max(...group.map((r) => r.y + r.h));
+      const pad = document.createElement('div');
+      pad.className = 'pad';
+      Object.assign(pad.style, { left: left + 'px', top: top + 'px', width: right - left + 'px',
+                                 height: bottom - top + 'px' });
+      box.prepend(pad);
+    }
   }
 
   // A first input by a finger or a pen shows the keys (a first click or key
@@ -195,8 +216,17 @@
   }, true);
 
   window.touchKeys = {
-    // The page gives its running program and its layout function.
-    init(program, layout) { getProgram = program; relayout = layout; },
+    // The page gives its running program, its layout function, and the
+    // first input that came before this script did ('mouse', 'touch',
+    // 'pen', 'key' or null).
+    init(program, layout, first) {
+      getProgram = program;
+      relayout = layout;
+      if (!decided && first) {
+        decided = true;
+        touched = first === 'touch' || first === 'pen';
+      }
+    },
     place,
     // Whether the keys to show changed since the last layout (the program
     // took or let go of the mouse), or the layout can now come from the module.
