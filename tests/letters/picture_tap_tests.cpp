@@ -38,7 +38,8 @@ TEST(PictureTaps, ATapOnAMenuLineTypesThatEntrysKey) {
       {"vga", 100, 48 + 28 * 9 + 5, 27, "the exit line: Esc"},
       {"cga", 100, 35 + 13, 'a', "A's line above B's"},
       {"cga", 100, 35 + 14, 'b', "A's bottom rows, which B's label covers"},
-      {"cga", 100, 35 + 14 * 8 + 18, 'i', "I's last row, above the exit line"},
+      {"cga", 100, 35 + 14 * 9 - 1, 'i', "I's last row above the exit line"},
+      {"cga", 100, 35 + 14 * 8 + 18, 27, "I's bottom rows, which the exit line covers"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.display) + ": " + c.why);
