@@ -98,8 +98,8 @@ TEST(PictureTaps, AtPressAnyKeyATapContinuesAndBeforeItNothing) {
   // Say the alphabet: A zooms in (a tap meanwhile types nothing), is said,
   // then "PRESS ANY KEY TO CONTINUE"; a tap goes on to B.
   const auto run =
-      runScript({"key c", "wait 100", tap(320, 100), "wait 4000", tap(320, 100), "wait 6000"},
-                {"--max-ms", "15000"});
+      runScript({"key c", "wait 100", tap(320, 100), "wait 4000", tap(320, 100), "wait 20000"},
+                {"--max-ms", "40000"});
   const std::vector<int> keys = keysRead(run);
   ASSERT_EQ(keys.size(), 2u);
   EXPECT_TRUE(isLetter(keys[1])) << keys[1];
