@@ -15,7 +15,6 @@ namespace platform {
 class PictureTaps {
  public:
   void setAreas(const std::vector<TapArea> &areas) { areas_ = areas; }
-  bool any() const { return !areas_.empty(); }
 
   // The key a tap at framebuffer (x, y) types: that of the first area that
   // holds the point, or none. A random letter takes the program's next
