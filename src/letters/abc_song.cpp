@@ -110,7 +110,9 @@ void abcSong() {
 
   if (voiceOn()) sayClip("abcsong");
   platform::discardKeys();  // keys typed during the song do not end it
+  platform::setTapAreas({platform::tapAnywhere({' ', platform::scan::kSpace})});
   platform::readKey();
+  platform::setTapAreas({});
   if (voiceOn()) closeSoundLibrary();
   platform::discardKeys();
 }

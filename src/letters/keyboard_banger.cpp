@@ -281,7 +281,10 @@ void keyboardBanger() {
   if (voiceOn()) openSoundLibrary("banger.slb");
   st.activityKey = 'a';
   colour = scaledRandom(15);
+  // A tap on the picture is a letter key banged.
+  platform::setTapAreas({platform::tapAnywhereRandomLetter()});
   while (st.activityKey != kEsc) playBangerTurn();
+  platform::setTapAreas({});
   // banger.slb stays open: the next library opened replaces it.
   platform::nosound();
   bgi::clearviewport();

@@ -131,6 +131,12 @@ void eraseBigLetter() {
 
 void drawContinuePrompt(int colour) {
   const auto &st = state();
+  // While the prompt shows, a tap on the picture is a key: a letter, so that
+  // where the key is also the next letter (Press the letter) it is one.
+  if (colour != 0)
+    platform::setTapAreas({platform::tapAnywhereRandomLetter()});
+  else
+    platform::setTapAreas({});
   bgi::setcolor(colour);
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
   bgi::outtextxy(st.centreX, st.maxY - 40, "PRESS ANY KEY TO CONTINUE");

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/framebuffer.h"
 
@@ -21,6 +22,8 @@ namespace platform {
 struct QuitRequest {
   std::string reason;
 };
+
+struct TapArea;  // keyboard.h
 
 class Host {
  public:
@@ -64,6 +67,10 @@ class Host {
   // Called while graphics is still open; returns when the message has been
   // seen or the run must end at once. Must not throw.
   virtual void showFatalMessage(const std::string &message) {}
+
+  // What a tap on the picture types from now on (keyboard.h's setTapAreas):
+  // the hosts that take taps keep a copy; none clears them.
+  virtual void setTapAreas(const std::vector<TapArea> &areas) {}
 
   // Adds one event to the run's event log (the headless host writes JSON
   // lines; the window host drops them). fields is the JSON text that follows

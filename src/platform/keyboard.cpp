@@ -26,6 +26,9 @@ constexpr int64_t kPollCostUs = 50;
 constexpr int64_t kPollSliceUs = 1000;
 int64_t pollOwedUs = 0;
 
+// What a tap on the picture types now (keyboard.h).
+std::vector<TapArea> taps;
+
 int deliver(int code) {
   host().logEvent("key", "\"code\":" + std::to_string(code));
   return code;
@@ -109,6 +112,29 @@ void clearKeyboard() {
   buffer.clear();
   pendingScan = -1;
   pollOwedUs = 0;
+  taps.clear();
+}
+
+TapArea tapAnywhere(KeyStroke key) {
+  TapArea a;
+  a.right = a.bottom = INT16_MAX;
+  a.key = key;
+  return a;
+}
+
+TapArea tapAnywhereRandomLetter() {
+  TapArea a = tapAnywhere({});
+  a.randomLetter = true;
+  return a;
+}
+
+void setTapAreas(const std::vector<TapArea> &areas) {
+  taps = areas;
+  host().setTapAreas(taps);
+}
+
+const std::vector<TapArea> &tapAreas() {
+  return taps;
 }
 
 int upcase(int c) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -48,6 +49,25 @@ void clearKeyboard();
 int upcase(int c);
 // readKey folded by upcase, as the menu and the activities store it.
 char readUpcasedKey();
+
+// Taps on the picture. A screen that gives a tap on its picture a meaning
+// (the menu's lines, the keyboard banger, a prompt for any key) names areas
+// of the framebuffer, each standing for a key. Where the host has a touch
+// screen (or a mouse, while the program has no mouse handler), a finger
+// going down on an area (or a left click) types that key into the
+// type-ahead buffer, as the key itself would; a tap anywhere else does
+// nothing. The screen that sets the areas clears them when it goes.
+struct TapArea {
+  int left = 0, top = 0, right = 0, bottom = 0;  // framebuffer pixels, edges included
+  KeyStroke key;                                 // the key a tap types
+  bool randomLetter = false;  // instead, a letter key a..z chosen by the program's generator
+};
+// An area as large as any picture.
+TapArea tapAnywhere(KeyStroke key);
+TapArea tapAnywhereRandomLetter();
+// Replaces the areas (none: taps on the picture do nothing) and tells the host.
+void setTapAreas(const std::vector<TapArea> &areas);
+const std::vector<TapArea> &tapAreas();
 
 // Scan codes of the keys a script or the window host can name.
 namespace scan {

@@ -127,12 +127,16 @@ void adultControl() {
     bgi::outtextxy(10, y, line.text);
   }
 
+  // A tap on the picture is "any key" (a space, never the S or F of the
+  // switches).
+  platform::setTapAreas({platform::tapAnywhere({' ', platform::scan::kSpace})});
   st.activityKey = platform::readUpcasedKey();
   if (st.activityKey == 'S' || st.activityKey == 'F') {
     if (st.activityKey == 'S') switchVoice();
     if (st.activityKey == 'F') stepLetterStyle();
     platform::readKey();  // one more key closes the screen
   }
+  platform::setTapAreas({});
   closeSoundLibrary();
   bgi::clearviewport();
 }

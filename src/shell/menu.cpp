@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/menu.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "platform/bgi.h"
+#include "platform/keyboard.h"
 #include "shell/screen_helpers.h"
 #include "shell/state.h"
 #include "speech/speech.h"
@@ -84,6 +89,29 @@ void drawPanels(const Layout &layout) {
   }
 }
 
+// A tap on an entry's label types the entry's key: its letter, or Esc for
+// the exit entry. On the 200-line layout each label covers the bottom rows
+// of the one above, so an entry's area ends where the next label begins.
+void setMenuTaps() {
+  std::vector<platform::TapArea> areas;
+  for (int i = 0; table[i].text; ++i) {
+    const char *text = table[i].text;
+    while (*text == ' ') ++text;
+    platform::TapArea a;
+    a.left = table[i].x;
+    a.top = table[i].y;
+    a.right = table[i].x + bgi::textwidth(table[i].text) + 10;
+    a.bottom = table[i].y + bgi::textheight(table[i].text) + 10;
+    if (table[i + 1].text) a.bottom = std::min(a.bottom, table[i + 1].y - 1);
+    const bool esc = std::strncmp(text, "Esc", 3) == 0;
+    const char letter = char(std::tolower(static_cast<unsigned char>(*text)));
+    a.key = esc ? platform::KeyStroke{kEsc, platform::scan::kEsc}
+                : platform::KeyStroke{uint8_t(letter), platform::usScanCode(letter)};
+    areas.push_back(a);
+  }
+  platform::setTapAreas(areas);
+}
+
 void drawLayout(const Layout &layout) {
   const SharedState &st = state();
   bgi::setbkcolor(0);
@@ -107,6 +135,7 @@ void drawLayout(const Layout &layout) {
     framedLabel(table[i].x, table[i].y, table[i].text, layout.entryFill, layout.entryText, 8, 15);
   }
   drawPanels(layout);
+  setMenuTaps();
 }
 
 }  // namespace
@@ -128,6 +157,7 @@ void drawMenu() {
 
 void selectItem(int itemNumber) {
   const SharedState &st = state();
+  platform::setTapAreas({});  // the menu goes
   const MenuEntry &entry = table[itemNumber];
   framedLabel(entry.x, entry.y, entry.text, 0, 10, 15, 8);
   if (st.graphicsDriver == bgi::HERCMONO || st.graphicsDriver == bgi::CGA)

@@ -2,6 +2,7 @@
 #include "shell/praise.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/bgi.h"
 #include "platform/keyboard.h"
@@ -107,6 +108,10 @@ void confirmExit() {
   SharedState &st = state();
   const int cx = st.centreX, cy = st.centreY;
   platform::discardKeys();
+  // The question is answered by keys: a tap on the picture behind it (the
+  // menu's lines, the banger) must not answer it.
+  const std::vector<platform::TapArea> taps = platform::tapAreas();
+  platform::setTapAreas({});
   bgi::textsettingstype saved;
   bgi::gettextsettings(&saved);
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
@@ -141,6 +146,7 @@ void confirmExit() {
   bgi::settextjustify(saved.horiz, saved.vert);
   bgi::settextstyle(saved.font, saved.direction, saved.charsize);
   bgi::putimage(cx - 150, cy - 20, st.saveUnder.data(), bgi::COPY_PUT);
+  platform::setTapAreas(taps);
 }
 
 }  // namespace owl

@@ -100,6 +100,43 @@ async function stroke(page, points) {
   await cdp.detach();
 }
 
+// Taps the picture at framebuffer pixel (x, y) at the program's key
+// prompt, and waits for its next one.
+async function tapPictureAtPrompt(h, page, x, y) {
+  await h.waitPrompt(page);
+  const prompts = await page.evaluate(() => window.happyOwl.prompts);
+  const p = await pagePoint(page, x, y);
+  await page.touchscreen.tap(p.x, p.y);
+  await page.waitForFunction((n) => window.happyOwl.prompts > n && window.happyOwl.keyWait, prompts,
+                             { timeout: 60000, polling: 10 });
+}
+
+const keysRead = (events) => events.filter((e) => e.ev === 'key').map((e) => e.code);
+
+// The first finger down at points[0], a move to points[1], a second
+// finger's tap at `second` (down and up), then the first finger's moves
+// through the rest and its lift; each step handled before the next.
+async function twoFingers(page, points, second) {
+  const cdp = await page.context().newCDPSession(page);
+  const reports = () => page.evaluate(() => window.happyOwl.events.filter((e) => e.ev === 'mouse').length);
+  const send = async (type, touchPoints, wanted) => {
+    const before = await reports();
+    await cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+    if (wanted) {
+      await page.waitForFunction((n) => window.happyOwl.keyWait &&
+                                   window.happyOwl.events.filter((e) => e.ev === 'mouse').length > n,
+                                 before, { polling: 10, timeout: 10000 });
+    }
+  };
+  await send('touchStart', [{ ...points[0], id: 1 }], true);
+  await send('touchMove', [{ ...points[1], id: 1 }], true);
+  await send('touchStart', [{ ...points[1], id: 1 }, { ...second, id: 2 }], true);
+  await send('touchEnd', [{ ...second, id: 2 }], false);  // a right release is not asked for
+  for (const p of points.slice(2)) await send('touchMove', [{ ...p, id: 1 }], true);
+  await send('touchEnd', [], true);
+  await cdp.detach();
+}
+
 function touchRound(name, device) {
   return {
     name: `touch: ${name} plays Say the alphabet by taps, then says goodbye`,
@@ -214,9 +251,76 @@ export const touchRounds = [
       const pressed = mice.filter((e) => e.event & 2);
       if (pressed.length !== 2 || pressed[1].x !== 160 || pressed[1].y !== bottom.y)
         throw new Error(`presses ${JSON.stringify(pressed)}: the second not at the bottom edge (${bottom.y})`);
+      // A second finger taps while the first draws: one colour step, and the
+      // first finger's moves go on reaching the program after it lifts.
+      const mouseReports = async () => (await h.browserEvents(page)).filter((e) => e.ev === 'mouse');
+      const before2 = (await mouseReports()).length;
+      await twoFingers(page, [await pagePoint(page, 120, 60), await pagePoint(page, 220, 80),
+                              await pagePoint(page, 320, 100), await pagePoint(page, 420, 120)],
+                       await pagePoint(page, 560, 250));
+      const reports = (await mouseReports()).slice(before2).map((e) => `${e.event}@${e.x},${e.y}`).join(' ');
+      if (reports !== '1@120,60 2@120,60 1@220,80 8@220,80 1@320,100 1@420,120 4@420,120')
+        throw new Error(`two fingers: mouse reports ${reports}`);
       await tapAtPrompts(h, page, ['Esc']);
       await keyboardIs(page, 'shown', 'back at the menu');
       await expectKeys(page, [...kLetters, 'Esc'], 'back at the menu');
+      h.expectNoProblems(page);
+      await page.context().close();
+    },
+  },
+  {
+    // Taps on the picture: a menu line types its letter (a tap on a panel
+    // nothing), "PRESS ANY KEY" goes on at a tap, with the letter the seeded
+    // generator gives, as the headless host's scripted taps show.
+    name: 'touch: taps on the picture choose from the menu and go on at PRESS ANY KEY',
+    run: async (h) => {
+      const seed = 31;
+      const page = await h.openPage(`?seed=${seed}&speed=0`, tablet);
+      await tapToStart(page);
+      await h.waitPrompt(page);
+      const panel = await pagePoint(page, 520, 80);
+      await page.touchscreen.tap(panel.x, panel.y);
+      await tapPictureAtPrompt(h, page, 200, 48 + 28 * 2 + 9);  // C's line
+      const script = ['tap 520 80', 'tap 200 113', 'wait 20000'];
+      const said = await h.expectSamePicture(page, { name: 'tap-menu-C', script, seed, sameEvents: true });
+      if (keysRead(said.events).join() !== '99') throw new Error(`keys read ${keysRead(said.events)}`);
+      await tapPictureAtPrompt(h, page, 320, 100);
+      const next = await h.expectSamePicture(page, { name: 'tap-any-key', seed, sameEvents: true,
+                                                     script: [...script, 'tap 320 100', 'wait 20000'] });
+      const keys = keysRead(next.events);
+      if (keys.length !== 2 || keys[1] < 97 || keys[1] > 122) throw new Error(`keys read ${keys}`);
+      if (!next.events.some((e) => e.ev === 'clip' && e.name === 'B')) throw new Error('B was not said');
+      h.expectNoProblems(page);
+      await page.context().close();
+    },
+  },
+  {
+    // The banger by taps alone: its menu line, then a tap on its picture is
+    // a letter key that ends the pattern; Esc and Y on the keys leave it.
+    name: 'touch: the keyboard banger takes a tap on its picture as a key',
+    run: async (h) => {
+      // At the period pace, so that the pattern lasts: the tap comes once its
+      // second point has begun, past the window that swallows a key.
+      const page = await h.openPage('?seed=37', phone);
+      await tapToStart(page);
+      await h.waitPrompt(page);
+      const a = await pagePoint(page, 200, 48 + 9);
+      await page.touchscreen.tap(a.x, a.y);
+      await page.waitForFunction(() => window.happyOwl.events.filter((e) => e.ev === 'point').length >= 2, null,
+                                 { polling: 10, timeout: 30000 });
+      const p = await pagePoint(page, 320, 300);
+      await page.touchscreen.tap(p.x, p.y);
+      await page.waitForFunction(() => window.happyOwl.events.some((e) => e.ev === 'pattern'), null,
+                                 { polling: 10, timeout: 60000 });
+      const events = await h.browserEvents(page);
+      const keys = keysRead(events);
+      if (keys.length !== 2 || keys[0] !== 97 || keys[1] < 97 || keys[1] > 122)
+        throw new Error(`keys read ${keys}: the tap was no letter key`);
+      const pattern = events.find((e) => e.ev === 'pattern');
+      if (!pattern.aborted) throw new Error(`the tap did not end the pattern: ${JSON.stringify(pattern)}`);
+      await keyButton(page, 'Esc').tap();
+      await h.waitPrompt(page);
+      await tapAtPrompts(h, page, ['Y']);
       h.expectNoProblems(page);
       await page.context().close();
     },

@@ -252,4 +252,41 @@ TEST(KeyboardBanger, PointColoursByDisplay) {
   }
 }
 
+// The pattern, word and closing figure stay below the title line: after many
+// turns, banged and left to run, the rows above y = 9 hold the title alone
+// (centred at x = max x / 2, y = 5, so its 616 x 8 pixels start at (max x /
+// 2 - 308, 1)), while the pattern reaches the row just below it.
+TEST(KeyboardBanger, ThePatternStaysBelowTheTitleLine) {
+  const char *const title =
+      "KEYBOARD BANGER for EARLY WORDS and LETTERS               Press  Esc  to EXIT";
+  const struct {
+    const char *display;
+    int seed, maxMs, titleLeft;
+  } cases[] = {
+      {"vga", 2, 20000, 11},
+      {"vga", 5, 90000, 11},
+      {"cga", 3, 40000, 11},
+      {"herc", 4, 40000, 51},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.display) + " seed " + std::to_string(c.seed));
+    const auto run = runScript(concat({"key a"}, spacedKeys("x", 30, 1300)),
+                               {"--display", c.display, "--seed", std::to_string(c.seed),
+                                "--max-ms", std::to_string(c.maxMs)});
+    const IndexedFrame &f = run.frame;
+    ASSERT_GT(f.width, 0);
+    EXPECT_TRUE(showsText(f, c.titleLeft, 1, title));
+    int outside = 0, below = 0;
+    for (int x = 0; x < f.width; ++x) {
+      for (int y = 0; y < 9; ++y) {
+        const bool inTitle = x >= c.titleLeft && x < c.titleLeft + 616 && y >= 1 && y < 9;
+        if (!inTitle && f.at(x, y) != 0) ++outside;
+      }
+      if (f.at(x, 9) != 0) ++below;
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(below, 0) << "the pattern should reach the row below the title";
+  }
+}
+
 }  // namespace

@@ -50,6 +50,19 @@ TEST(Script, KeysOptionSeparatesEventsWithSemicolons) {
   EXPECT_EQ(s->events[1].line, 3);
 }
 
+TEST(Script, ATapLineTypesNoKeyOfItsOwn) {
+  std::string error;
+  auto s = parseScript("wait 7;TAP  12   345 ;key x", ';', "--keys event", &error);
+  ASSERT_TRUE(s) << error;
+  ASSERT_EQ(s->events.size(), 2u);
+  ASSERT_TRUE(s->events[0].tap);
+  EXPECT_EQ(s->events[0].tap->x, 12);
+  EXPECT_EQ(s->events[0].tap->y, 345);
+  EXPECT_EQ(s->events[0].atMs, 7);
+  EXPECT_TRUE(platform::typedKeys(*s, s->events[0]).empty());
+  EXPECT_FALSE(s->events[1].tap);
+}
+
 TEST(Script, EmptyScriptHasNoEvents) {
   std::string error;
   auto s = parseScript("", ';', "--keys event", &error);
@@ -73,6 +86,9 @@ TEST(Script, BadLinesAreNamed) {
       {"key ctrl+1", "input line 1"},
       {"key f13", "input line 1"},
       {"text h\xc3\xa9", "input line 1"},
+      {"key a\ntap 5", "input line 2: 'tap' needs two whole numbers X Y"},
+      {"tap 1 2 3", "input line 1: 'tap' needs"},
+      {"tap -1 2", "input line 1: 'tap' needs"},
       // Waits past kMaxScriptMs would carry the virtual clock out of its range.
       {"key a\nwait 999999999999\nwait 2\nkey b", "input line 3: the waits add up"},
   };

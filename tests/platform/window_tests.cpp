@@ -859,6 +859,80 @@ TEST_F(WindowHostOnSurface, TouchKeysTypeAndLeaveThePictureToTheFinger) {
   touchKeysTypeAndLeaveThePictureToTheFinger(host.get(), fb);
 }
 
+// Taps on the picture: a finger going down, or a left click, on an area the
+// program named types the area's key and wakes a key wait; elsewhere, while
+// the program has the mouse, or once the areas are cleared, nothing.
+TEST_F(WindowHost, TapsOnThePictureTypeTheKeysTheProgramNamed) {
+  constexpr int kW = 1024, kH = 768;
+  SDL_SetWindowSize(theWindow(), kW, kH);
+  auto &keys = platform::typeAhead();
+  auto &mouse = platform::mouseDriver();
+  mouse.setPresent(true);
+  mouse.reset();  // no handler: the program does not want the mouse
+  keys.clear();
+  platform::TapArea left;  // the framebuffer's left half types m
+  left.right = 319;
+  left.bottom = 349;
+  left.key = {'m', 0x32};
+  host->setTapAreas({left});
+  auto present = [&] { host->waitUntil(host->nowUs() + 40000, false); };
+  present();
+  auto finger = [](Uint32 type, SDL_FingerID id, double x, double y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = float(x / kW);
+    e.tfinger.y = float(y / kH);
+    SDL_PushEvent(&e);
+  };
+  auto click = [](Uint8 button, int x, int y) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = button;
+      e.button.x = x;
+      e.button.y = y;
+      SDL_PushEvent(&e);
+    }
+  };
+  // Where the picture's left and right quarters are: the first finger
+  // brings the on-screen keys, which make the picture smaller.
+  const platform::PictureRect whole = platform::pictureRect(kW, kH);
+  finger(SDL_FINGERDOWN, 1, whole.x + whole.w / 4.0, whole.y + whole.h / 2.0);
+  host->waitUntil(INT64_MAX, true);
+  ASSERT_EQ(keys.size(), 1) << "the first finger on the picture types at once";
+  EXPECT_EQ(keys.pop().ascii, 'm');
+  finger(SDL_FINGERUP, 1, whole.x + whole.w / 4.0, whole.y + whole.h / 2.0);
+  platform::TouchLayoutRequest r;
+  r.viewW = kW;
+  r.viewH = kH;
+  r.shown = platform::TouchKeysShown::kAll;
+  const platform::PictureRect p = platform::layoutTouchKeys(r).picture;
+  const int leftX = p.x + p.w / 4, rightX = p.x + 3 * p.w / 4, midY = p.y + p.h / 2;
+  finger(SDL_FINGERDOWN, 2, rightX, midY);  // off the area
+  finger(SDL_FINGERUP, 2, rightX, midY);
+  click(SDL_BUTTON_RIGHT, leftX, midY);  // not the left button
+  click(SDL_BUTTON_LEFT, rightX, midY);
+  present();
+  EXPECT_TRUE(keys.empty());
+  click(SDL_BUTTON_LEFT, leftX, midY);
+  host->waitUntil(INT64_MAX, true);
+  ASSERT_EQ(keys.size(), 1) << "a left click on the area";
+  EXPECT_EQ(keys.pop().ascii, 'm');
+
+  mouse.install(platform::mouse_event::kLeftPressed, mouse_reports::recordReport);
+  finger(SDL_FINGERDOWN, 3, leftX, midY);
+  finger(SDL_FINGERUP, 3, leftX, midY);
+  present();
+  EXPECT_TRUE(keys.empty()) << "the program has the mouse";
+  mouse.reset();
+  host->setTapAreas({});
+  finger(SDL_FINGERDOWN, 4, leftX, midY);
+  finger(SDL_FINGERUP, 4, leftX, midY);
+  present();
+  EXPECT_TRUE(keys.empty()) << "the areas cleared";
+}
+
 TEST_F(WindowHost, DisplayIsVgaUnlessChosen) {
   EXPECT_EQ(host->display(), platform::Display::Vga);
   options.display = platform::Display::Herc;

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/hosts/pointer_gestures.h"
 #include "platform/keyboard.h"
@@ -35,6 +36,8 @@ class BrowserPointer {
   enum Kind { Down, Move, Up, Cancel };
   void handle(Kind kind, int pointerId, bool touch, double fx, double fy, int buttons,
               int framebufferW, int framebufferH);
+  // What taps on the picture type (Host::setTapAreas).
+  void setTapAreas(const std::vector<TapArea> &areas) { gestures_.setTapAreas(areas); }
 
  private:
   PointerGestures gestures_;

@@ -18,7 +18,9 @@
 // installed mask. Reports at the same instant reach the handler one after the
 // other before the program runs again, so the program sees only the last of
 // them (each handler call replaces what the one before stored). A report
-// wakes a wait for a key, as the mouse woke Easy Draw's wait.
+// wakes a wait for a key, as the mouse woke Easy Draw's wait. A tap line
+// types the key the program's tap areas give its place (nothing where they
+// give none, or while the program has a mouse handler), as a finger would.
 //
 // The run ends (QuitRequest) when the program waits for a key that the script
 // will never type, when it keeps polling for ten virtual seconds with nothing
@@ -39,6 +41,7 @@
 #include "platform/framebuffer.h"
 #include "platform/host.h"
 #include "platform/hosts/hosts.h"
+#include "platform/hosts/picture_taps.h"
 #include "platform/hosts/script.h"
 #include "platform/image_files.h"
 #include "platform/keyboard.h"
@@ -150,6 +153,8 @@ class HeadlessHost final : public Host {
     if (screen().width > 0) lastShown_ = std::make_unique<Framebuffer>(screen());
   }
 
+  void setTapAreas(const std::vector<TapArea> &areas) override { taps_.setAreas(areas); }
+
   void logEvent(const char *ev, const std::string &fields) override {
     log_.write(clockUs_, ev, fields);
   }
@@ -215,7 +220,9 @@ class HeadlessHost final : public Host {
     while (scriptStarted_ && next_ < script_.events.size() &&
            eventUs(script_.events[next_]) <= clockUs_) {
       const ScriptEvent &e = script_.events[next_++];
-      if (e.mouse)
+      if (e.tap)
+        taps_.tap(e.tap->x, e.tap->y);
+      else if (e.mouse)
         moveMouse(*e.mouse);
       else
         for (const KeyStroke &k : typedKeys(script_, e)) typeAhead().push(k);
@@ -276,6 +283,7 @@ class HeadlessHost final : public Host {
 
   Options options_;
   Script script_;
+  PictureTaps taps_;
   int64_t maxUs_;
   int64_t clockUs_ = 0;
   bool scriptStarted_ = false;

@@ -20,6 +20,7 @@ void PointerGestures::tellButtons() {
 
 void PointerGestures::mouse(int x, int y, int buttons) {
   buttons &= mouse_button::kLeft | mouse_button::kRight | mouse_button::kMiddle;
+  if ((buttons & ~mouseButtons_) & mouse_button::kLeft) taps_.tap(x, y);
   if (buttons != mouseButtons_) {
     mouseButtons_ = buttons;
     tell(x, y, elsewhere(x, y));
@@ -29,6 +30,7 @@ void PointerGestures::mouse(int x, int y, int buttons) {
 }
 
 void PointerGestures::fingerDown(int64_t id, int x, int y) {
+  taps_.tap(x, y);
   if (!havePen_ && others_.empty()) {
     havePen_ = true;
     pen_ = id;

@@ -13,10 +13,16 @@
 // on the screen presses the right button until the last such finger lifts,
 // so a tap with a second finger while the first draws, or a tap with two
 // fingers together, steps Easy Draw's colour as a right click does.
+//
+// Taps on the picture: while the program has no mouse handler, every finger
+// going down, and the left button going down, is a tap at its place, which
+// types the key the program's tap areas give it (picture_taps.h).
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "platform/hosts/picture_taps.h"
 
 namespace platform {
 
@@ -33,6 +39,9 @@ class PointerGestures {
   void fingerMove(int64_t id, int x, int y);
   void fingerUp(int64_t id, bool placed, int x, int y);
 
+  // What taps on the picture type (Host::setTapAreas).
+  void setTapAreas(const std::vector<TapArea> &areas) { taps_.setAreas(areas); }
+
  private:
   // Tells the driver the mouse is at (x, y) with the buttons held now.
   void tell(int x, int y, bool moved);
@@ -46,6 +55,7 @@ class PointerGestures {
   int64_t pen_ = 0;
   std::vector<int64_t> others_;  // fingers down besides the pen (the right button)
   int lastX_ = -1, lastY_ = -1;  // the last position told
+  PictureTaps taps_;
 };
 
 }  // namespace platform

@@ -133,7 +133,7 @@ std::optional<KeyStroke> keyFromName(std::string_view name) {
 }
 
 std::vector<KeyStroke> typedKeys(const Script &script, const ScriptEvent &event) {
-  if (event.mouse) return {};
+  if (event.mouse || event.tap) return {};
   if (event.textLength == 0) return {event.key};
   std::vector<KeyStroke> keys;
   for (uint32_t i = 0; i < event.textLength; ++i)
@@ -201,8 +201,17 @@ std::optional<Script> parseScript(std::string_view text, char separator, const s
       const auto action = parseMouse(arg, &why);
       if (!action) return fail(why);
       script.events.push_back({clockMs, {}, number, action});
+    } else if (verb == "tap") {
+      const size_t gap = arg.find_first_of(" \t");
+      TapAction t;
+      if (gap == std::string_view::npos || !parseCoordinate(arg.substr(0, gap), &t.x) ||
+          !parseCoordinate(trimmed(arg.substr(gap + 1)), &t.y))
+        return fail("'tap' needs two whole numbers X Y, got '" + std::string(arg) + "'");
+      ScriptEvent e{clockMs, {}, number, std::nullopt};
+      e.tap = t;
+      script.events.push_back(e);
     } else {
-      return fail("unknown event '" + std::string(item) + "' (key, text, mouse or wait)");
+      return fail("unknown event '" + std::string(item) + "' (key, text, mouse, tap or wait)");
     }
   }
   script.endMs = clockMs;

@@ -5,6 +5,8 @@
 //   key a | key A | key 5 | key ; | key space | key esc | key enter | key f1
 //   key up | key ctrl+y | text hello (one key per character) | wait 500
 //   mouse move X Y | mouse down left | mouse up right
+//   tap X Y (a finger down and up at framebuffer X Y: the key the program's
+//   tap areas give that place, if any)
 //
 // Named keys: esc, enter, backspace, tab, space, f1..f12, up, down, left,
 // right, home, end, pgup, pgdn, insert, delete, ctrl+a..ctrl+z (names ignore
@@ -33,6 +35,11 @@ struct MouseAction {
   int x = 0, y = 0;
 };
 
+// Where a tap line taps, in framebuffer pixels.
+struct TapAction {
+  int x = 0, y = 0;
+};
+
 struct ScriptEvent {
   int64_t atMs = 0;  // script time at which the key is typed (or the mouse acts)
   KeyStroke key;
@@ -42,6 +49,7 @@ struct ScriptEvent {
   // textAt + textLength), each typed as a key at atMs (key unused). Kept
   // together, a long text line costs its characters, not an event each.
   uint32_t textAt = 0, textLength = 0;
+  std::optional<TapAction> tap = std::nullopt;  // set: a tap line, key unused
 };
 
 struct Script {
@@ -51,7 +59,7 @@ struct Script {
 };
 
 // The keys an event types: its key, or one for each character of its text
-// (none for a mouse line).
+// (none for a mouse or tap line).
 std::vector<KeyStroke> typedKeys(const Script &script, const ScriptEvent &event);
 
 // The key a script names: one printable character (as typed on a US

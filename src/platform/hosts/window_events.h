@@ -30,6 +30,9 @@ class WindowEvents {
   // closed or the program is asked to quit.
   void pump(WindowPresenter &presenter, WindowAudio &audio);
 
+  // What taps on the picture type (Host::setTapAreas).
+  void setTapAreas(const std::vector<TapArea> &areas) { mouse_.setTapAreas(areas); }
+
   // The on-screen keys: which show, and the one lit.
   TouchKeysLook keysLook() const { return {touchKeysShown(), pressedKey_}; }
   // A key lit by a tap stays lit a moment at least; flashEndsUs is when a

@@ -97,6 +97,8 @@ class WindowHost final : public Host {
     }
   }
 
+  void setTapAreas(const std::vector<TapArea> &areas) override { events_.setTapAreas(areas); }
+
   // With --log the window keeps the event log too, with the real clock's
   // times (for measuring the program's pace against a headless run).
   void logEvent(const char *ev, const std::string &fields) override {

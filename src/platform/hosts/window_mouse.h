@@ -31,6 +31,8 @@ class WindowMouse {
   // Handles a mouse or touch event (others are ignored) and tells the mouse
   // driver what changed.
   void handle(const SDL_Event &e, const WindowView &view);
+  // What taps on the picture type (Host::setTapAreas).
+  void setTapAreas(const std::vector<TapArea> &areas) { gestures_.setTapAreas(areas); }
 
  private:
   bool toFramebuffer(double outX, double outY, const WindowView &view, int *x, int *y) const;
