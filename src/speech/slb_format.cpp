@@ -35,10 +35,8 @@ size_t NameIndex::slotOf(const uint8_t *name, size_t length, uint32_t hash) cons
   const size_t mask = slots_.size() - 1;
   for (size_t s = hash & mask;; s = (s + 1) & mask) {
     if (slots_[s] == 0) return s;
-    const Entry &e = entries_[slots_[s] - 1];
-    if (e.hash == hash && e.length == length &&
-        std::memcmp(names_.data() + e.nameAt, name, length) == 0)
-      return s;
+    const uint8_t *held = names_.data() + entries_[slots_[s] - 1].nameAt;
+    if (held[0] == length && std::memcmp(held + 1, name, length) == 0) return s;
   }
 }
 
@@ -46,7 +44,8 @@ void NameIndex::grow() {
   std::vector<uint32_t> slots(slots_.empty() ? 64 : slots_.size() * 2, 0);
   const size_t mask = slots.size() - 1;
   for (uint32_t i = 0; i < entries_.size(); ++i) {
-    size_t s = entries_[i].hash & mask;
+    const uint8_t *held = names_.data() + entries_[i].nameAt;
+    size_t s = hashOf(held + 1, held[0]) & mask;
     while (slots[s] != 0) s = (s + 1) & mask;
     slots[s] = i + 1;
   }
@@ -57,10 +56,10 @@ bool NameIndex::insert(const uint8_t *name, size_t length, uint32_t value) {
   if (length > 255) return false;  // no directory entry holds a longer name
   // At most half full, so that a probe ends soon.
   if (2 * (entries_.size() + 1) > slots_.size()) grow();
-  const uint32_t hash = hashOf(name, length);
-  const size_t s = slotOf(name, length, hash);
+  const size_t s = slotOf(name, length, hashOf(name, length));
   if (slots_[s] != 0) return false;
-  entries_.push_back({uint32_t(names_.size()), hash, value, uint8_t(length)});
+  entries_.push_back({uint32_t(names_.size()), value});
+  names_.push_back(uint8_t(length));
   names_.insert(names_.end(), name, name + length);
   slots_[s] = uint32_t(entries_.size());
   return true;

@@ -39,8 +39,8 @@ std::string lookupName(const char *requested);
 // Names of a directory, each with a 32-bit value (a record position), the
 // first of two entries with one name kept: the lookup the engine does once
 // per library instead of walking the directory for every clip. Names are
-// compared byte for byte. Memory: the bytes of each distinct name and about
-// 20 bytes beside it; entries that repeat a name cost nothing.
+// compared byte for byte. Memory: each distinct name's bytes and about 17
+// bytes beside them; entries that repeat a name cost nothing.
 class NameIndex {
  public:
   void clear();
@@ -53,10 +53,8 @@ class NameIndex {
 
  private:
   struct Entry {
-    uint32_t nameAt;  // in names_
-    uint32_t hash;
+    uint32_t nameAt;  // in names_: the length byte, then the name
     uint32_t value;
-    uint8_t length;
   };
   static uint32_t hashOf(const uint8_t *name, size_t length);
   // The slot that holds this name, or the empty slot where it would go.
