@@ -95,6 +95,38 @@ void BM_LoadClipThroughEngine(benchmark::State &state) {
   owl::slbCloseLibrary();
 }
 
+// What start-up does with a library whose directory holds state.range(0)
+// entries of an empty name (never found, 7 bytes each) before its 64 real
+// ones: open it and load each of its clips.
+void BM_OpenAndLoadEveryClipPastALongDirectory(benchmark::State &state) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("owl-speech-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::vector<owl::SlbClip> clips;
+  for (int i = 0; i < 64; ++i) clips.push_back({"CLIP" + std::to_string(i), speechLikeClip(0.5)});
+  std::vector<uint8_t> bytes = owl::buildSoundLibrary(clips);
+  const uint32_t directory = owl::slb::readU32(bytes.data() + owl::slb::kSignatureBytes);
+  std::vector<uint8_t> filler;
+  filler.reserve(size_t(state.range(0)) * 7);
+  for (int64_t i = 0; i < state.range(0); ++i)
+    filler.insert(filler.end(), {owl::slb::kEntryMarker0, owl::slb::kEntryMarker1, 0, 22, 0, 0, 0});
+  bytes.insert(bytes.begin() + directory, filler.begin(), filler.end());
+  std::ofstream(dir / "alphabet.slb", std::ios::binary)
+      .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+  platform::setDataDir(dir.string());
+  std::vector<uint8_t> packed(owl::slb::kBufferBytes), samples(owl::slb::kBufferBytes);
+  for (auto _ : state) {
+    if (owl::slbOpenLibrary("alphabet.slb") != 0) state.SkipWithError("open failed");
+    for (const auto &clip : clips) {
+      uint16_t length = 0;
+      if (owl::slbLoadClipInto(clip.name.c_str(), packed.data(), samples.data(), &length) != 0)
+        state.SkipWithError("load failed");
+    }
+    owl::slbCloseLibrary();
+  }
+  std::filesystem::remove_all(dir);
+}
+
 void BM_SayClipHeadless(benchmark::State &state) {
   LibraryFile library;
   platform::Options options;
@@ -118,6 +150,10 @@ void BM_SayClipHeadless(benchmark::State &state) {
 BENCHMARK(BM_ExpandTypicalClip);
 BENCHMARK(BM_PackTypicalClip);
 BENCHMARK(BM_LoadClipThroughEngine);
+BENCHMARK(BM_OpenAndLoadEveryClipPastALongDirectory)
+    ->Arg(1 << 20)
+    ->Arg(9600000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SayClipHeadless);
 
 }  // namespace

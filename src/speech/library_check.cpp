@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/library_check.h"
 
-#include <map>
+#include <memory>
 
 #include "platform/dosfile.h"
 #include "speech/clip_catalog.h"
@@ -34,44 +34,31 @@ std::vector<LibraryProblem> checkSoundLibraries(
       slbCloseLibrary();
       continue;
     }
-    // The engine finds each clip as the program does; the reader tells
-    // whether the entry it finds (the first of that name) is sound all the
-    // way through. Only the catalog's entries are kept.
-    std::map<std::string, slb::EntryInfo> found;
-    for (const auto &clip : library.clips) found.emplace(clip, slb::EntryInfo{});
-    std::map<std::string, bool> seen;
-    std::string path, readProblem;
-    if (platform::resolveDosPath(library.file.c_str(), &path) == 0) {
-      readProblem = slb::readLibraryFile(
-          path,
-          [&](const slb::EntryInfo &e) {
-            const auto f = found.find(e.name);
-            if (f != found.end() && !seen[e.name]) {
-              seen[e.name] = true;
-              f->second = e;
-            }
-            return true;
-          },
-          false);
-    }
+    // The engine finds each clip as the program does; the reader then
+    // judges the record it found (the first entry of that name) all the way
+    // through, by the one rule for a usable clip.
+    std::string path, sourceProblem;
+    std::unique_ptr<slb::LibrarySource> source;
+    if (platform::resolveDosPath(library.file.c_str(), &path) == 0)
+      source = slb::openLibraryFile(path, &sourceProblem);
+    else
+      sourceProblem = "cannot read " + library.file;
+    slb::ClipRule rule;
     for (const auto &clip : library.clips) {
       uint16_t length = 0;
       if (const int16_t r = slbLoadClipInto(clip.c_str(), packed.data(), samples.data(), &length)) {
         problems.push_back({library.file, clip, r, describeSpeechResult(r)});
         continue;
       }
-      const slb::EntryInfo &e = found[clip];
-      if (!seen[clip] && !readProblem.empty())  // the reading stopped before this clip
-        problems.push_back({library.file, clip, slbResult::kClipNotFound, readProblem});
-      else if (seen[clip] && !e.problem.empty())
-        problems.push_back({library.file, clip, slbResult::kClipNotFound, e.problem});
-      else if (length == 0)
-        problems.push_back({library.file, clip, slbResult::kClipNotFound, "empty, says nothing"});
-      else if (length < kShortestSpeechBytes)
-        problems.push_back({library.file, clip, slbResult::kClipNotFound,
-                            "too short to be speech (" + std::to_string(length) +
-                                " sample bytes; speech takes " +
-                                std::to_string(kShortestSpeechBytes) + " or more)"});
+      uint32_t at = 0;
+      if (!source || !slbFindClip(clip.c_str(), &at)) {
+        problems.push_back({library.file, clip, slbResult::kClipNotFound, sourceProblem});
+        continue;
+      }
+      slb::EntryInfo e = slb::readClip(*source, at, false);
+      e.name = slb::lookupName(clip.c_str());
+      const std::string why = rule.judge(e);
+      if (!why.empty()) problems.push_back({library.file, clip, slbResult::kClipNotFound, why});
     }
     slbCloseLibrary();
     if (checked) checked(library.file, library.clips.size());

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The check of the program's sound libraries: every clip the program says
 // (the clip catalog) is found by the engine as the program finds it, and is
-// sound all the way through and long enough to be speech. One check for
-// slbtool check and for the program's start-up.
+// usable by the one rule for a clip (slb::ClipRule). One check for slbtool
+// check and for the program's start-up.
 #pragma once
 
 #include <cstddef>
@@ -21,10 +21,6 @@ struct LibraryProblem {
   int16_t code = 0;
   std::string what;  // what is wrong, for a person
 };
-
-// A clip of fewer sample bytes than this (15 ms) is too short to be speech:
-// a recording cut off or a clip left empty by mistake.
-constexpr size_t kShortestSpeechBytes = 32;
 
 // The engine's result in words ("not a sound library, or missing" ...).
 std::string describeSpeechResult(int16_t code);

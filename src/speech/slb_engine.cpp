@@ -2,6 +2,7 @@
 #include "speech/slb_engine.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/dosfile.h"
 #include "platform/speaker.h"
@@ -22,81 +23,74 @@ namespace {
 
 constexpr int kNoLibrary = -1;
 constexpr size_t kNameBufferBytes = 65;  // 64 characters and the terminator
-constexpr size_t kWindowBytes = 4000;
-constexpr size_t kRefillBytes = 2000;
 
-// The directory window: the part of the directory read so far that has not
-// been examined yet, topped up 2,000 bytes at a time.
-class DirectoryWindow {
- public:
-  // Seeks to the directory and fills the window. False on a seek or read failure.
-  bool start(int handle, uint32_t position) {
-    handle_ = handle;
-    begin_ = end_ = 0;
-    if (platform::dosSeek(handle, position) != 0) return false;
-    return readMore(kWindowBytes);
-  }
-
-  // Refill rule: when fewer than need bytes are left unexamined, move them to
-  // the front and read up to 2,000 more behind them. False on a read failure;
-  // afterwards available() may still be short of need at the end of the file.
-  bool ensure(size_t need) {
-    if (available() >= need) return true;
-    std::memmove(bytes_, bytes_ + begin_, available());
-    end_ = available();
-    begin_ = 0;
-    return readMore(kRefillBytes);
-  }
-
-  size_t available() const { return end_ - begin_; }
-
-  const uint8_t *take(size_t n) {
-    const uint8_t *p = bytes_ + begin_;
-    begin_ += n;
-    return p;
-  }
-
- private:
-  bool readMore(size_t want) {
-    uint32_t got = 0;
-    const size_t room = kWindowBytes - end_;
-    if (platform::dosRead(handle_, bytes_ + end_, uint32_t(want < room ? want : room), &got) != 0)
-      return false;
-    end_ += got;
-    return true;
-  }
-
-  int handle_ = -1;
-  uint8_t bytes_[kWindowBytes];
-  size_t begin_ = 0, end_ = 0;
-};
-
-struct RecordHead {
-  uint16_t signature = 0;
-  uint8_t type = 0;
-  uint8_t method = 0;
-  uint16_t packedLength = 0;
-};
+// The directory is read once, at open, this many bytes at a time.
+constexpr size_t kDirectoryChunkBytes = 65536;
 
 // The engine's own static area.
 struct Engine {
   int handle = kNoLibrary;
   uint32_t directoryPosition = 0;
-  char keptFileName[kNameBufferBytes] = {};
   char nameBuffer[kNameBufferBytes] = {};
   char requestedName[slb::kMaxNameChars] = {};
   size_t requestedLength = 0;
-  DirectoryWindow window;
-  RecordHead record;
+  // The first entry of each name a request can match, with its record
+  // position: the entries up to the end of the directory, or up to its
+  // first damage (an entry without its marker, one the file ends inside, a
+  // read that fails), as a walk of the directory from its start finds them.
+  slb::NameIndex directory;
 };
 
 Engine engine;
 SpeechRequestBlock requestBlock;
 
+// Reads the directory from its position to the end of the file, once, into
+// the index. A name the index does not hold is not found, whether the
+// directory ended before an entry of that name or broke before it: a
+// lookup reports -3 for both.
+void indexDirectory() {
+  engine.directory.clear();
+  if (platform::dosSeek(engine.handle, engine.directoryPosition) != 0) return;
+  // Unexamined bytes are [begin, end); an entry is at most 3 + 255 + 4 bytes.
+  std::vector<uint8_t> window(kDirectoryChunkBytes + 262);
+  size_t begin = 0, end = 0;
+  bool atEnd = false;
+  auto ensure = [&](size_t need) {
+    while (end - begin < need && !atEnd) {
+      std::memmove(window.data(), window.data() + begin, end - begin);
+      end -= begin;
+      begin = 0;
+      uint32_t got = 0;
+      if (platform::dosRead(engine.handle, window.data() + end, uint32_t(window.size() - end),
+                            &got) != 0)
+        return false;
+      end += got;
+      atEnd = got == 0;
+    }
+    return end - begin >= need;
+  };
+  for (;;) {
+    if (!ensure(3)) return;  // the end of the directory, or it ends inside an entry
+    const uint8_t *head = window.data() + begin;
+    if (head[0] != slb::kEntryMarker0 || head[1] != slb::kEntryMarker1) return;
+    const size_t nameLength = head[2];
+    if (!ensure(3 + nameLength + 4)) return;
+    const uint8_t *name = window.data() + begin + 3;
+    // Requests are 1 to 40 bytes with no lower-case letter a..z: other
+    // names are never matched, so they are not kept.
+    bool findable = nameLength >= 1 && nameLength <= slb::kMaxNameChars;
+    for (size_t i = 0; findable && i < nameLength; ++i)
+      findable = !(name[i] >= 'a' && name[i] <= 'z');
+    if (findable) engine.directory.insert(name, nameLength, slb::readU32(name + nameLength));
+    begin += 3 + nameLength + 4;
+  }
+}
+
 int16_t closeLibrary() {
   if (engine.handle == kNoLibrary) return slbResult::kOk;
   const int e = platform::dosClose(engine.handle);
   engine.handle = kNoLibrary;  // gone even if the close failed
+  engine.directory.clear();
   return e ? slbResult::dosError(e) : slbResult::kOk;
 }
 
@@ -105,7 +99,6 @@ int16_t openLibrary() {
     if (const int16_t r = closeLibrary()) return r;
   }
   slb::copyName(engine.nameBuffer, requestBlock.name);
-  slb::copyName(engine.keptFileName, requestBlock.name);
 
   int e = platform::dosFindFirst(engine.nameBuffer);
   if (e == platform::doserr::kFileNotFound || e == platform::doserr::kNoMoreFiles)
@@ -127,46 +120,13 @@ int16_t openLibrary() {
       std::memcmp(header, slb::kSignature.data(), slb::kSignatureBytes) != 0)
     return slbResult::kNotALibrary;
   engine.directoryPosition = slb::readU32(header + slb::kSignatureBytes);
+  indexDirectory();
   return slbResult::kOk;
 }
 
-enum class Search { Found, NotFound, Failed };
-
-Search searchDirectory(uint32_t *recordPosition) {
-  DirectoryWindow &w = engine.window;
-  if (!w.start(engine.handle, engine.directoryPosition)) return Search::Failed;
-  if (w.available() == 0) return Search::NotFound;
-  for (;;) {
-    if (!w.ensure(3)) return Search::Failed;
-    if (w.available() == 0) return Search::NotFound;
-    if (w.available() < 3) return Search::Failed;  // the directory ends inside an entry
-    const uint8_t *head = w.take(3);
-    if (head[0] != slb::kEntryMarker0 || head[1] != slb::kEntryMarker1) return Search::Failed;
-    const size_t nameLength = head[2];
-    if (!w.ensure(nameLength) || w.available() < nameLength) return Search::Failed;
-    const uint8_t *name = w.take(nameLength);
-    // Entries with names over 40 characters never match, as the request is
-    // at most 40; lower-case entry names never match an upper-cased request.
-    const bool match = nameLength == engine.requestedLength &&
-                       std::memcmp(name, engine.requestedName, nameLength) == 0;
-    if (!w.ensure(4)) return Search::Failed;
-    if (w.available() == 0) return Search::NotFound;
-    if (w.available() < 4) return Search::Failed;
-    const uint8_t *position = w.take(4);
-    if (match) {
-      *recordPosition = slb::readU32(position);
-      return Search::Found;
-    }
-  }
-}
-
-int16_t loadClip() {
-  SpeechRequestBlock &rb = requestBlock;
-  if (!rb.packedSegment || !rb.sampleSegment)
-    return slbResult::dosError(9);  // invalid memory block address
-
-  // The requested name as the directory compares it (cut to 40, a..z
-  // upper-cased), formed in place: the engine allocates nothing.
+// Forms the requested name as the directory compares it (cut to 40, a..z
+// upper-cased) from the name buffer and looks it up.
+bool findClip(uint32_t *recordPosition) {
   size_t n = 0;
   for (; n < slb::kMaxNameChars && engine.nameBuffer[n] != '\0'; ++n) {
     const char c = engine.nameBuffer[n];
@@ -174,46 +134,49 @@ int16_t loadClip() {
   }
   engine.requestedLength = n;
   // Only names of 1 to 40 characters can be found; an empty request is not
-  // searched for, so an entry with an empty name is never found either.
-  if (engine.requestedLength == 0) return slbResult::kClipNotFound;
+  // looked up, so an entry with an empty name is never found either.
+  if (engine.requestedLength == 0) return false;
+  return engine.directory.find(reinterpret_cast<const uint8_t *>(engine.requestedName),
+                               engine.requestedLength, recordPosition);
+}
 
-  // The library companion that may reopen the library before each search
-  // is not present on our hosts.
+int16_t loadClip() {
+  SpeechRequestBlock &rb = requestBlock;
+  if (!rb.packedSegment || !rb.sampleSegment)
+    return slbResult::dosError(9);  // invalid memory block address
 
+  // The library companion that may reopen the library (and read its
+  // directory afresh) before each lookup is not present on our hosts.
   uint32_t at = 0;
-  if (searchDirectory(&at) != Search::Found) return slbResult::kClipNotFound;
+  if (!findClip(&at)) return slbResult::kClipNotFound;
   uint8_t head[7];
   uint32_t got = 0;
   if (platform::dosSeek(engine.handle, at) != 0 ||
       platform::dosRead(engine.handle, head, 7, &got) != 0 || got < 7)
     return slbResult::kClipNotFound;
-  engine.record.signature = slb::readU16(head + 4);
   if (head[4] != slb::kRecordMarker0 || head[5] != slb::kRecordMarker1)
     return slbResult::kClipNotFound;
-  engine.record.type = head[6];
-  if (engine.record.type != slb::kRecordType) return slbResult::kBadRecordType;
+  if (head[6] != slb::kRecordType) return slbResult::kBadRecordType;
 
   uint8_t rest[5];
   if (const int e = platform::dosRead(engine.handle, rest, 5, &got)) return slbResult::dosError(e);
   // A file that ends inside the clip (its record head or its packed data)
   // is damaged like a directory that ends inside an entry: -3.
   if (got < 5) return slbResult::kClipNotFound;
-  engine.record.method = rest[0];
-  engine.record.packedLength = slb::readU16(rest + 1);
+  const uint8_t method = rest[0];
+  const uint16_t packedLength = slb::readU16(rest + 1);
   // The buffer holds 65,534 bytes: a record claiming 65,535 is rejected
   // rather than read one byte past it.
-  if (engine.record.packedLength > slb::kBufferBytes) return slbResult::kClipNotFound;
+  if (packedLength > slb::kBufferBytes) return slbResult::kClipNotFound;
 
-  if (const int e =
-          platform::dosRead(engine.handle, rb.packedSegment, engine.record.packedLength, &got))
+  if (const int e = platform::dosRead(engine.handle, rb.packedSegment, packedLength, &got))
     return slbResult::dosError(e);
-  if (got < engine.record.packedLength) return slbResult::kClipNotFound;
+  if (got < packedLength) return slbResult::kClipNotFound;
 
   // Malformed packed data (a run cut short, an expansion past the buffer)
   // expands as far as it is sound; the clip then plays up to that point.
   const slb::Expansion x =
-      slb::expandClip(engine.record.method, rb.packedSegment, engine.record.packedLength,
-                      rb.sampleSegment, slb::kBufferBytes);
+      slb::expandClip(method, rb.packedSegment, packedLength, rb.sampleSegment, slb::kBufferBytes);
   rb.sampleLength = uint16_t(x.sampleBytes);
   return slbResult::kOk;
 }
@@ -250,6 +213,12 @@ void slbPlay() {
 
 bool slbLibraryOpen() {
   return engine.handle != kNoLibrary;
+}
+
+bool slbFindClip(const char *clipName, uint32_t *recordPosition) {
+  if (engine.handle == kNoLibrary) return false;
+  slb::copyName(engine.nameBuffer, clipName);
+  return findClip(recordPosition);
 }
 
 int16_t slbOpenLibrary(const char *fileName) {

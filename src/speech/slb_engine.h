@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The speech engine: holds at most one sound library open, finds a clip by
-// name, reads its packed data and expands it, and plays the samples. Its
+// name, reads its packed data and expands it, and plays the samples. The
+// library's directory is read once when it opens, into an index of the
+// names a clip can be asked by; lookups then read only the clip's record. Its
 // arguments and results pass through the one speech request block; no
 // operation takes or returns anything else.
 #pragma once
@@ -59,5 +61,10 @@ void slbPlaySamples(uint8_t *samples, uint16_t sampleLength);
 
 // Whether a library is open (for tests and tools).
 bool slbLibraryOpen();
+
+// The record position of the entry the engine finds for a clip name, as
+// slbLoadClip looks it up (for the tools' checks, which then judge that
+// record); false when no library is open or the clip is not found.
+bool slbFindClip(const char *clipName, uint32_t *recordPosition);
 
 }  // namespace owl

@@ -17,6 +17,62 @@ std::string lookupName(const char *requested) {
   return name;
 }
 
+void NameIndex::clear() {
+  // Given back, not only emptied: a library of millions of names should not
+  // hold its memory after it is closed.
+  std::vector<uint8_t>().swap(names_);
+  std::vector<Entry>().swap(entries_);
+  std::vector<uint32_t>().swap(slots_);
+}
+
+uint32_t NameIndex::hashOf(const uint8_t *name, size_t length) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (size_t i = 0; i < length; ++i) h = (h ^ name[i]) * 16777619u;
+  return h;
+}
+
+size_t NameIndex::slotOf(const uint8_t *name, size_t length, uint32_t hash) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t s = hash & mask;; s = (s + 1) & mask) {
+    if (slots_[s] == 0) return s;
+    const uint8_t *held = names_.data() + entries_[slots_[s] - 1].nameAt;
+    if (held[0] == length && std::memcmp(held + 1, name, length) == 0) return s;
+  }
+}
+
+void NameIndex::grow() {
+  std::vector<uint32_t> slots(slots_.empty() ? 64 : slots_.size() * 2, 0);
+  const size_t mask = slots.size() - 1;
+  for (uint32_t i = 0; i < entries_.size(); ++i) {
+    const uint8_t *held = names_.data() + entries_[i].nameAt;
+    size_t s = hashOf(held + 1, held[0]) & mask;
+    while (slots[s] != 0) s = (s + 1) & mask;
+    slots[s] = i + 1;
+  }
+  slots_.swap(slots);
+}
+
+bool NameIndex::insert(const uint8_t *name, size_t length, uint32_t value) {
+  if (length > 255) return false;  // no directory entry holds a longer name
+  // At most half full, so that a probe ends soon.
+  if (2 * (entries_.size() + 1) > slots_.size()) grow();
+  const size_t s = slotOf(name, length, hashOf(name, length));
+  if (slots_[s] != 0) return false;
+  entries_.push_back({uint32_t(names_.size()), value});
+  names_.push_back(uint8_t(length));
+  names_.insert(names_.end(), name, name + length);
+  slots_[s] = uint32_t(entries_.size());
+  return true;
+}
+
+bool NameIndex::find(const uint8_t *name, size_t length, uint32_t *value) const {
+  if (slots_.empty() || length > 255) return false;
+  const size_t s = slotOf(name, length, hashOf(name, length));
+  if (slots_[s] == 0) return false;
+  *value = entries_[slots_[s] - 1].value;
+  return true;
+}
+
 namespace {
 
 // Output side of an expansion: byte fills that stop at the capacity.

@@ -36,6 +36,35 @@ enum Method : uint8_t { Stored = 0, SevenBitRuns = 1, MarkerRuns = 2 };
 // upper-cased, every other byte unchanged.
 std::string lookupName(const char *requested);
 
+// Names of a directory, each with a 32-bit value (a record position), the
+// first of two entries with one name kept: the lookup the engine does once
+// per library instead of walking the directory for every clip. Names are
+// compared byte for byte. Memory: each distinct name's bytes and about 17
+// bytes beside them; entries that repeat a name cost nothing.
+class NameIndex {
+ public:
+  void clear();
+  // Adds the name unless it is there already; false when it was (the value
+  // of the earlier entry stays).
+  bool insert(const uint8_t *name, size_t length, uint32_t value);
+  // The value of the first entry added with this name.
+  bool find(const uint8_t *name, size_t length, uint32_t *value) const;
+  size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    uint32_t nameAt;  // in names_: the length byte, then the name
+    uint32_t value;
+  };
+  static uint32_t hashOf(const uint8_t *name, size_t length);
+  // The slot that holds this name, or the empty slot where it would go.
+  size_t slotOf(const uint8_t *name, size_t length, uint32_t hash) const;
+  void grow();
+  std::vector<uint8_t> names_;
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> slots_;  // 1 + an index into entries_; 0 is empty; a power of two long
+};
+
 struct Expansion {
   size_t sampleBytes = 0;  // bytes written to the output
   // False when the data is malformed: a run cut short by the end of the

@@ -145,6 +145,34 @@ uint64_t packedDataBudget(uint64_t fileBytes) {
 
 }  // namespace
 
+std::string ClipRule::judge(const EntryInfo &e) {
+  const bool findable = findableName(e.name);
+  // Every findable name is noted, a damaged entry's too: the program finds
+  // that entry first and fails on it.
+  const bool first =
+      findable && seen_.insert(reinterpret_cast<const uint8_t *>(e.name.data()), e.name.size(), 0);
+  if (!e.problem.empty()) return e.problem;
+  if (e.name.empty() || e.name.size() > kMaxNameChars)
+    return "never found: a clip name has 1 to 40 characters";
+  if (!findable) return "never found: a lower-case letter in its name";
+  if (!first) return "never found: an earlier entry has this name";
+  if (e.sampleBytes == 0) return "empty, says nothing";
+  if (e.sampleBytes < kShortestSpeechBytes)
+    return "too short to be speech (" + std::to_string(e.sampleBytes) +
+           " sample bytes; speech takes " + std::to_string(kShortestSpeechBytes) + " or more)";
+  return "";
+}
+
+EntryInfo readClip(LibrarySource &source, uint32_t recordPosition, bool withSamples) {
+  std::vector<uint8_t> packed(kBufferBytes), samples(kBufferBytes);
+  EntryInfo e;
+  e.recordPosition = recordPosition;
+  loadEntry(source, e, packed, samples);
+  if (withSamples)
+    e.samples.assign(samples.begin(), samples.begin() + std::ptrdiff_t(e.sampleBytes));
+  return e;
+}
+
 bool findableName(const std::string &name) {
   return !name.empty() && name.size() <= kMaxNameChars &&
          std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
@@ -202,17 +230,27 @@ std::string readLibrary(LibrarySource &source, const EntryVisitor &visit, bool w
   return "";
 }
 
-std::string readLibraryFile(const std::string &path, const EntryVisitor &visit, bool withSamples) {
+std::unique_ptr<LibrarySource> openLibraryFile(const std::string &path, std::string *problem) {
   // Only a regular file: a FIFO or a device would block or never end.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return "cannot read " + path + ": " + std::strerror(errno);
+  if (fd < 0) {
+    *problem = "cannot read " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    return "cannot read " + path + ": not a regular file";
+    *problem = "cannot read " + path + ": not a regular file";
+    return nullptr;
   }
-  FileSource source(fd, uint64_t(st.st_size));
-  return readLibrary(source, visit, withSamples);
+  return std::make_unique<FileSource>(fd, uint64_t(st.st_size));
+}
+
+std::string readLibraryFile(const std::string &path, const EntryVisitor &visit, bool withSamples) {
+  std::string problem;
+  const std::unique_ptr<LibrarySource> source = openLibraryFile(path, &problem);
+  if (!source) return problem;
+  return readLibrary(*source, visit, withSamples);
 }
 
 LibraryInfo readLibrary(const std::vector<uint8_t> &file) {

@@ -11,8 +11,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "speech/slb_format.h"
 
 namespace owl::slb {
 
@@ -63,6 +66,36 @@ std::string readLibrary(LibrarySource &source, const EntryVisitor &visit, bool w
 // is no regular file, or is larger than the format's positions reach, is a
 // problem ("cannot read ...").
 std::string readLibraryFile(const std::string &path, const EntryVisitor &visit, bool withSamples);
+
+// The file at path as a source (a regular file only); null, with the
+// problem ("cannot read ..."), when it cannot be read.
+std::unique_ptr<LibrarySource> openLibraryFile(const std::string &path, std::string *problem);
+
+// Loads and expands the one clip record at recordPosition, as readLibrary
+// does for each entry (the entry's name is left empty).
+EntryInfo readClip(LibrarySource &source, uint32_t recordPosition, bool withSamples);
+
+// A clip of fewer sample bytes than this (15 ms) is too short to be speech:
+// a recording cut off or a clip left empty by mistake.
+constexpr size_t kShortestSpeechBytes = 32;
+
+// The one rule for a clip the program can use, which slbtool pack (for
+// each recording and each clip it keeps from a base library), list and
+// check and the program's start-up all apply. Given the entries of a
+// library in directory order, it tells of each why the program cannot use
+// it, or nothing when it can. A usable clip
+//  - loads and expands cleanly to its end (entry.problem is empty);
+//  - has a name a request can match: 1 to 40 characters, no lower-case a..z;
+//  - is the first entry of its name (the lookup never reaches a later one);
+//  - holds speech: kShortestSpeechBytes sample bytes or more.
+// Memory: the distinct findable names seen, as in NameIndex.
+class ClipRule {
+ public:
+  std::string judge(const EntryInfo &entry);
+
+ private:
+  NameIndex seen_;
+};
 
 // The whole library held in memory, every entry kept, for small libraries
 // (the voice tools' tests and builders).

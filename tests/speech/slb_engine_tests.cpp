@@ -581,6 +581,42 @@ TEST_F(Engine, LongDirectoryOfRandomNamesIsSearchedToItsEnd) {
   EXPECT_GT(findable, 20);
 }
 
+// The directory is read once at open, in chunks far larger than the window:
+// 20,000 names, each given twice (the first entry wins), between entries
+// the lookup passes over (names of 41 to 255 characters, lower case), so
+// that entries straddle the chunk boundaries at every offset; then an entry
+// without its marker, behind which nothing is found.
+TEST_F(Engine, ADirectoryOfThousandsOfEntriesKeepsEveryLookupRule) {
+  std::mt19937 rng(11);
+  RawLibrary l;
+  constexpr int kNames = 20000;
+  std::vector<uint32_t> first, second;
+  for (int i = 0; i < kNames; ++i) {
+    first.push_back(l.record({uint8_t(i), uint8_t(i >> 8)}));
+    second.push_back(l.record({0xEE}));
+  }
+  const uint32_t after = l.record({0x77});
+  l.startDirectory();
+  for (int i = 0; i < kNames; ++i) {
+    l.entry("N" + std::to_string(i), first[size_t(i)]);
+    l.entry(std::string(41 + rng() % 215, 'X'), second[size_t(i)]);
+    l.entry("n" + std::to_string(i), second[size_t(i)]);
+  }
+  for (int i = 0; i < kNames; ++i) l.entry("N" + std::to_string(i), second[size_t(i)]);
+  l.entry("AFTER", after, 0x55BC);
+  l.entry("LAST", after);
+  dir.write("lib.slb", l.bytes);
+  ASSERT_EQ(open("lib.slb"), 0);
+  for (int i = 0; i < kNames; ++i) {
+    const std::string name = "n" + std::to_string(i);  // asked in lower case
+    ASSERT_EQ(load(name.c_str()), 0) << name;
+    ASSERT_EQ(loaded(), (Bytes{uint8_t(i), uint8_t(i >> 8)})) << name;
+  }
+  EXPECT_EQ(load("AFTER"), -3);
+  EXPECT_EQ(load("LAST"), -3);
+  EXPECT_EQ(load(std::string(41, 'X').c_str()), -3);
+}
+
 // --- Expansion inside the engine ---
 
 TEST_F(Engine, PacksOfEveryMethodExpandIntoTheSampleBuffer) {

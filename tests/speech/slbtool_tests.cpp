@@ -13,10 +13,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/dosfile.h"
+#include "platform/process.h"
 #include "platform/wav_file.h"
 #include "speech/clip_catalog.h"
 #include "speech/slb_engine.h"
+#include "speech/slb_format.h"
+#include "speech/slb_reader.h"
 #include "speech/slb_writer.h"
+#include "speech/speech.h"
 #include "speech_fixture_support.h"
 
 namespace fs = std::filesystem;
@@ -319,11 +324,16 @@ TEST_F(Slbtool, PackRefusesNamesTheProgramCannotFind) {
 // every one is read within 20 MB and one second of processor time, and what
 // the format cannot hold is refused.
 TEST_F(Slbtool, LibrariesAreReadInBoundedMemoryAndTime) {
-  // 20,000 entries, each with a clip of its own (249 KB).
+  // 20,000 entries, each with a clip of its own, as short as speech can be
+  // (969 KB).
   {
     RawLibrary l;
     std::vector<uint32_t> at;
-    for (int i = 0; i < 20000; ++i) at.push_back(l.record({uint8_t(i), 0x11, 0x22, 0x33}));
+    for (int i = 0; i < 20000; ++i) {
+      Bytes clip(32, 0x11);
+      clip[0] = uint8_t(i);
+      at.push_back(l.record(clip));
+    }
     l.startDirectory();
     for (int i = 0; i < 20000; ++i) l.entry("C" + std::to_string(i), at[size_t(i)]);
     dir.write("many.slb", l.bytes);
@@ -331,7 +341,7 @@ TEST_F(Slbtool, LibrariesAreReadInBoundedMemoryAndTime) {
   // 70,000 names for one clip (a 1 MB directory): more than pack keeps.
   {
     RawLibrary l;
-    const uint32_t at = l.record({1, 2, 3, 4});
+    const uint32_t at = l.record(Bytes(32, 0x22));
     l.startDirectory();
     for (int i = 0; i < 70000; ++i) l.entry("N" + std::to_string(i), at);
     dir.write("names.slb", l.bytes);
@@ -486,6 +496,190 @@ TEST_F(Slbtool, ClipsThatCannotBeSpeechAreProblems) {
   EXPECT_NE(checked.output.find("banger.slb: TTWELCOME: too short to be speech"), std::string::npos)
       << checked.output;
   EXPECT_NE(checked.output.find("87 problems"), std::string::npos) << checked.output;
+}
+
+// One rule decides whether a clip is usable, and every caller applies it:
+// list (a note and status 1), check (a problem), the program's start-up
+// (Error -3), and pack, which keeps from a base library only what the
+// program could use from it. Each case is the clip the program says first.
+TEST_F(Slbtool, PackListCheckAndTheProgramAgreeOnEveryClip) {
+  const std::vector<std::string> &bangerClips = owl::clipCatalog()[0].clips;
+  const std::string name = bangerClips[0];
+  const Bytes speech(64, 0x5A);
+  using Build = void (*)(RawLibrary &, const std::string &);
+  const struct {
+    const char *what;
+    Build build;      // the entries for the clip (records first, then startDirectory)
+    bool usable;      // by check, the program and pack over it as a base
+    bool listClean;   // list exits 0
+    const char *why;  // in list's and check's words; null: not the rule's
+  } cases[] = {
+      {"speech",
+       [](RawLibrary &l, const std::string &n) {
+         const uint32_t a = l.record(Bytes(64, 0x5A));
+         l.startDirectory();
+         l.entry(n, a);
+       },
+       true, true, nullptr},
+      {"32 bytes, the shortest speech",
+       [](RawLibrary &l, const std::string &n) {
+         const uint32_t a = l.record(Bytes(32, 0x5A));
+         l.startDirectory();
+         l.entry(n, a);
+       },
+       true, true, nullptr},
+      {"31 bytes",
+       [](RawLibrary &l, const std::string &n) {
+         const uint32_t a = l.record(Bytes(31, 0x5A));
+         l.startDirectory();
+         l.entry(n, a);
+       },
+       false, false, "too short to be speech (31 sample bytes"},
+      {"11 bytes packed",
+       [](RawLibrary &l, const std::string &n) {
+         const uint32_t a = l.record({0x81, 11}, 1);
+         l.startDirectory();
+         l.entry(n, a);
+       },
+       false, false, "too short to be speech (11 sample bytes"},
+      {"no samples",
+       [](RawLibrary &l, const std::string &n) {
+         const uint32_t a = l.record({});
+         l.startDirectory();
+         l.entry(n, a);
+       },
+       false, false, "empty, says nothing"},
+      {"first of two entries empty",
+       [](RawLibrary &l, const std::string &n) {
+         const uint32_t a = l.record({}), b = l.record(Bytes(64, 0x5A));
+         l.startDirectory();
+         l.entry(n, a);
+         l.entry(n, b);
+       },
+       false, false, "empty, says nothing"},
+      {"second of two entries empty",
+       [](RawLibrary &l, const std::string &n) {
+         const uint32_t a = l.record(Bytes(64, 0x5A)), b = l.record({});
+         l.startDirectory();
+         l.entry(n, a);
+         l.entry(n, b);
+       },
+       true, false, nullptr},
+      {"packed data cut short",
+       [](RawLibrary &l, const std::string &n) {
+         Bytes packed(40, 0x11);
+         packed.push_back(0x85);  // a run without its count
+         const uint32_t a = l.record(packed, 1);
+         l.startDirectory();
+         l.entry(n, a);
+       },
+       false, false, "malformed packed data"},
+      {"cut off at its directory", [](RawLibrary &l, const std::string &) { l.startDirectory(); },
+       false, false, nullptr},
+  };
+  fs::create_directories(dir.path() + "/none");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    // A data folder whose libraries hold every clip as speech but this one.
+    const std::string folder = std::string("case ") + c.what;
+    RawLibrary banger;
+    const uint32_t good = banger.record(speech);
+    c.build(banger, name);
+    // The other clips follow the case's entries, unless its directory is empty.
+    if (owl::slb::readU32(banger.bytes.data() + 18) < banger.size())
+      for (size_t i = 1; i < bangerClips.size(); ++i) banger.entry(bangerClips[i], good);
+    dir.write(folder + "/banger.slb", banger.bytes);
+    for (size_t l = 1; l < owl::clipCatalog().size(); ++l) {
+      std::vector<owl::SlbClip> clips;
+      for (const auto &clip : owl::clipCatalog()[l].clips) clips.push_back({clip, speech});
+      dir.write(folder + "/" + owl::clipCatalog()[l].file, owl::buildSoundLibrary(clips));
+    }
+
+    const ToolRun listed = run({"list", folder + "/banger.slb"});
+    EXPECT_EQ(listed.status, c.listClean ? 0 : 1) << listed.output;
+    const ToolRun checked = run({"check", folder});
+    EXPECT_EQ(checked.status, c.usable ? 0 : 1) << checked.output;
+    if (c.why) {
+      EXPECT_NE(listed.output.find(c.why), std::string::npos) << listed.output;
+      EXPECT_NE(checked.output.find("banger.slb: " + name + ": " + c.why), std::string::npos)
+          << checked.output;
+    }
+
+    platform::setDataDir(dir.path() + "/" + folder);
+    std::string fatal;
+    try {
+      owl::checkSoundLibrariesAtStart();
+    } catch (const platform::FatalExit &e) {
+      fatal = e.message;
+    }
+    platform::setDataDir(dir.path());
+    EXPECT_EQ(fatal.empty(), c.usable) << fatal;
+    if (!c.usable) {
+      EXPECT_EQ(fatal.rfind("\n\nError -3 \n", 0), 0u) << fatal;
+    }
+
+    const ToolRun packed = run({"pack", "out.slb", "none", folder + "/banger.slb"});
+    EXPECT_EQ(packed.status, 0) << packed.output;
+    if (c.why) {
+      EXPECT_NE(packed.output.find(c.why), std::string::npos) << packed.output;
+    }
+    ASSERT_EQ(owl::slbOpenLibrary("out.slb"), 0);
+    uint32_t at = 0;
+    EXPECT_EQ(owl::slbFindClip(name.c_str(), &at), c.usable) << "kept from the base";
+    owl::slbCloseLibrary();
+    if (c.usable) {
+      EXPECT_EQ(run({"list", "out.slb"}).status, 0) << "what pack keeps, list passes";
+    }
+  }
+
+  // A recording: 5 ms of sound packs to too few samples to be speech; pack
+  // refuses it, naming it and why, and writes nothing.
+  fs::create_directories(dir.path() + "/short");
+  ASSERT_TRUE(
+      platform::writeWav16Mono(dir.path() + "/short/hi.wav", sine(440, 0.005, 22050), 22050));
+  const ToolRun refused = run({"pack", "short.slb", "short"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.output.find("hi.wav: too short to be speech"), std::string::npos)
+      << refused.output;
+  EXPECT_FALSE(fs::exists(dir.path() + "/short.slb"));
+}
+
+// A problem found on one entry belongs to that entry alone: the good entry
+// after a damaged one is read, listed and kept as good.
+TEST_F(Slbtool, ADamagedEntryLeavesTheNextOneGood) {
+  RawLibrary l;
+  const Bytes first(64, 0x11), third(96, 0x33);
+  const uint32_t a = l.record(first), b = l.record(Bytes(64, 0x22), 0, 2), c = l.record(third);
+  l.startDirectory();
+  l.entry("HI", a);
+  l.entry("UP", b);  // record type 2
+  l.entry("BYE", c);
+  dir.write("base.slb", l.bytes);
+
+  const owl::slb::LibraryInfo info = owl::slb::readLibrary(l.bytes);
+  ASSERT_EQ(info.entries.size(), 3u);
+  EXPECT_NE(info.entries[1].problem, "");
+  EXPECT_EQ(info.entries[2].problem, "");
+  EXPECT_EQ(info.entries[2].samples, third);
+
+  const ToolRun listed = run({"list", "base.slb"});
+  std::istringstream lines(listed.output);
+  std::string line;
+  size_t noted = 0;
+  while (std::getline(lines, line)) noted += line.find("  (") != std::string::npos;
+  EXPECT_EQ(noted, 1u) << listed.output;
+
+  fs::create_directories(dir.path() + "/none");
+  const ToolRun packed = run({"pack", "out.slb", "none", "base.slb"});
+  ASSERT_EQ(packed.status, 0) << packed.output;
+  EXPECT_NE(packed.output.find("2 kept"), std::string::npos) << packed.output;
+  ASSERT_EQ(owl::slbOpenLibrary("out.slb"), 0);
+  Bytes packedBuf(65534), samples(65534);
+  uint16_t length = 0;
+  EXPECT_EQ(owl::slbLoadClipInto("BYE", packedBuf.data(), samples.data(), &length), 0);
+  EXPECT_EQ(Bytes(samples.begin(), samples.begin() + length), third);
+  EXPECT_EQ(owl::slbLoadClipInto("UP", packedBuf.data(), samples.data(), &length), -3);
+  owl::slbCloseLibrary();
 }
 
 }  // namespace

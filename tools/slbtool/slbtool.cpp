@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -81,9 +80,11 @@ std::string describeResult(int16_t code) {
 
 int list(const std::string &path) {
   // Entry by entry from the file, each line printed as its entry is read: the
-  // memory is that of one clip, whatever the number of entries.
+  // memory is that of one clip (and the names seen), whatever the number of
+  // entries.
   bool headed = false, problems = false;
   size_t clips = 0, total = 0;
+  owl::slb::ClipRule rule;
   const std::string libraryProblem = owl::slb::readLibraryFile(
       path,
       [&](const owl::slb::EntryInfo &e) {
@@ -93,9 +94,7 @@ int list(const std::string &path) {
         headed = true;
         std::string name;
         for (char c : e.name) name += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
-        std::string note = e.problem;
-        if (!owl::slb::findableName(e.name))
-          note = note.empty() ? "never found: name" : note + "; never found: name";
+        const std::string note = rule.judge(e);
         if (e.problem.empty() || e.sampleBytes > 0) {
           char method[32];
           std::snprintf(method, sizeof method, "%u %s", unsigned(e.method),
@@ -116,8 +115,10 @@ int list(const std::string &path) {
   if (!headed && !libraryProblem.empty()) return fail(path + ": " + libraryProblem);
   std::printf("%zu clips, %.1f seconds of speech\n", clips, seconds(total));
   if (!libraryProblem.empty()) std::printf("(%s)\n", libraryProblem.c_str());
+  if (clips == 0 && libraryProblem.empty())
+    std::printf("(an empty directory: the program finds no clip in it)\n");
   // A listing that shows a problem says so in its status too.
-  return libraryProblem.empty() && !problems ? 0 : 1;
+  return libraryProblem.empty() && !problems && clips > 0 ? 0 : 1;
 }
 
 int extract(const std::string &path, const std::string &clip, const std::string &out) {
@@ -184,6 +185,9 @@ bool clipNameOf(const fs::path &p, std::string *name, std::string *error) {
 // names it keeps and the directory it writes stay a few MB.
 constexpr size_t kMaxPackedClips = 65535;
 
+// Clips of a base library left out are named up to this many, then counted.
+constexpr size_t kLeftOutNamed = 20;
+
 size_t catalogClips() {
   size_t n = 0;
   for (const auto &library : owl::clipCatalog()) n += library.clips.size();
@@ -244,7 +248,7 @@ int pack(const std::string &out, const std::string &dir, const std::string &base
   // The library's directory position is written last, at its start: a pipe
   // or a device cannot take that.
   if (temp == out) return fail(out + ": a library is written to a file, not to a pipe or device");
-  size_t added = 0, kept = 0;
+  size_t added = 0, kept = 0, leftOut = 0;
   uint64_t bytes = 0;
   std::string error;
   {
@@ -256,14 +260,27 @@ int pack(const std::string &out, const std::string &dir, const std::string &base
     // A parent replacing a few clips keeps the others of the base library
     // as they are: their samples are copied, not decoded and encoded again.
     // The base is read entry by entry, as it is written out.
-    std::set<std::string> written;
+    // Every clip written passes the one rule for a usable clip: of the
+    // base's, the ones the program could use from it are kept (a later entry
+    // of a name it never reaches, a damaged or too short clip is left out);
+    // a recording that would not pass is refused.
+    owl::slb::ClipRule rule;
     try {
       if (!base.empty()) {
         owl::slb::readLibraryFile(
             base,
             [&](const owl::slb::EntryInfo &e) {
-              if (byName.count(e.name) == 0 && e.problem.empty() &&
-                  owl::slb::findableName(e.name) && written.insert(e.name).second) {
+              if (byName.count(e.name) != 0) return true;  // replaced by a recording
+              const std::string why = rule.judge(e);
+              if (!why.empty()) {
+                ++leftOut;
+                if (leftOut <= kLeftOutNamed) {
+                  std::string name;
+                  for (char c : e.name)
+                    name += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
+                  std::printf("%s: %s left out (%s)\n", base.c_str(), name.c_str(), why.c_str());
+                }
+              } else {
                 if (kept + byName.size() >= kMaxPackedClips) {
                   error = base + ": more than " + std::to_string(kMaxPackedClips) +
                           " clips to keep (the program says " + std::to_string(catalogClips()) +
@@ -299,7 +316,15 @@ int pack(const std::string &out, const std::string &dir, const std::string &base
                   " s is longer than a clip can be (31.6 s)";
           break;
         }
-        library.add({name, voice::encodeOneBit(audio)});
+        owl::SlbClip clip{name, voice::encodeOneBit(audio)};
+        owl::slb::EntryInfo entry;
+        entry.name = clip.name;
+        entry.sampleBytes = clip.samples.size();
+        if (const std::string why = rule.judge(entry); !why.empty()) {
+          error = path.filename().string() + ": " + why;
+          break;
+        }
+        library.add(clip);
         ++added;
       }
     } catch (const std::exception &x) {
@@ -312,6 +337,8 @@ int pack(const std::string &out, const std::string &dir, const std::string &base
       return fail("cannot write " + out + " (is the disk full?); it is left as it was");
     }
   }
+  if (leftOut > kLeftOutNamed)
+    std::printf("%s: %zu more left out\n", base.c_str(), leftOut - kLeftOutNamed);
   std::printf("%s: %zu clips (%zu new, %zu kept), %llu bytes\n", out.c_str(), added + kept, added,
               kept, static_cast<unsigned long long>(bytes));
   return 0;
