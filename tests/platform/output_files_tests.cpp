@@ -132,6 +132,32 @@ TEST(OutputFiles, AHeadlessRunOnAFullDiskEndsWithStatusTwoAndLeavesNothingHalfWr
   }
 }
 
+// A full disk is named as such in the message. (/dev/full refuses every
+// write with ENOSPC, as a disk with no room left does.)
+TEST(OutputFiles, AFullDiskIsSaidToBeFull) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  for (std::string platform::Options::*field :
+       {&platform::Options::screenshot, &platform::Options::dumpIndexed,
+        &platform::Options::audio, &platform::Options::log}) {
+    platform::Options options;
+    options.headless = true;
+    options.*field = "/dev/full";
+    std::string error;
+    auto host = platform::makeHeadlessHost(options, &error);
+    ASSERT_TRUE(host) << error;
+    platform::setHost(host.get());
+    int driver = bgi::EGA, mode = bgi::EGAHI;
+    bgi::initgraph(&driver, &mode, "");
+    host->logEvent("clip", "\"name\":\"A\",\"result\":0");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(host->finish(0), 2);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("/dev/full: the disk is full"), std::string::npos) << said;
+    bgi::closegraph();
+    platform::setHost(nullptr);
+  }
+}
+
 // A pipe or a device named as an output (/dev/stdout, say) is written
 // through: the run succeeds and the pipe stays a pipe, never replaced by a
 // renamed temporary. (A pipe in a folder of the test's own: a fault here must
