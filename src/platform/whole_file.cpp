@@ -21,17 +21,20 @@ bool isStreamMode(mode_t mode) {
   return !S_ISREG(mode) && !S_ISDIR(mode);
 }
 
+constexpr int kNoStream = -2;
+
 // Opens path for writing when it is a device or a pipe (followed through a
-// link, as /dev/stdout is one); -1 when it is anything else. Nothing is
-// created or emptied.
+// link, as /dev/stdout is one): the descriptor, or -1 (errno set) when it
+// cannot be opened. kNoStream when path is anything else. Nothing is created
+// or emptied.
 int openStream(const std::string &path) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !isStreamMode(st.st_mode)) return -1;
+  if (stat(path.c_str(), &st) != 0 || !isStreamMode(st.st_mode)) return kNoStream;
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  if (fd < 0) return -1;  // never a temporary renamed over a device
   if (fstat(fd, &st) != 0 || !isStreamMode(st.st_mode)) {
     close(fd);  // replaced by a file in the meantime: written as a file
-    return -1;
+    return kNoStream;
   }
   return fd;
 }
@@ -72,7 +75,7 @@ bool WholeFile::open(const std::string &path) {
   if (file_) commit(false);
   path_ = path;
   int fd = openStream(path);
-  stream_ = fd >= 0;
+  stream_ = fd != kNoStream;
   if (stream_)
     temp_ = path;
   else

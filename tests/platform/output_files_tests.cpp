@@ -133,15 +133,23 @@ TEST(OutputFiles, AHeadlessRunOnAFullDiskEndsWithStatusTwoAndLeavesNothingHalfWr
 }
 
 // A full disk is named as such in the message. (/dev/full refuses every
-// write with ENOSPC, as a disk with no room left does.)
+// write with ENOSPC, as a disk with no room left does. It is reached through
+// a link in a folder of the test's own: a fault here must not be able to
+// replace the device.)
 TEST(OutputFiles, AFullDiskIsSaidToBeFull) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  struct stat device;
+  if (stat("/dev/full", &device) != 0 || !S_ISCHR(device.st_mode) || access("/dev/full", W_OK) != 0)
+    GTEST_SKIP() << "no /dev/full here";
+  std::string dir = ::testing::TempDir() + "/owl-full-XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string full = dir + "/full";
+  ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
   for (std::string platform::Options::*field :
-       {&platform::Options::screenshot, &platform::Options::dumpIndexed,
-        &platform::Options::audio, &platform::Options::log}) {
+       {&platform::Options::screenshot, &platform::Options::dumpIndexed, &platform::Options::audio,
+        &platform::Options::log}) {
     platform::Options options;
     options.headless = true;
-    options.*field = "/dev/full";
+    options.*field = full;
     std::string error;
     auto host = platform::makeHeadlessHost(options, &error);
     ASSERT_TRUE(host) << error;
@@ -152,10 +160,12 @@ TEST(OutputFiles, AFullDiskIsSaidToBeFull) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(host->finish(0), 2);
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("/dev/full: the disk is full"), std::string::npos) << said;
+    EXPECT_NE(said.find(full + ": the disk is full"), std::string::npos) << said;
     bgi::closegraph();
     platform::setHost(nullptr);
   }
+  EXPECT_TRUE(fs::is_symlink(full)) << "the link was replaced";
+  fs::remove_all(dir);
 }
 
 // A pipe or a device named as an output (/dev/stdout, say) is written

@@ -47,24 +47,30 @@ bool isWav(const std::string &path) {
 
 struct Writer {
   const char *what;
-  const char *program;  // in the build folder
-  std::vector<std::string> args;  // "OUT" stands for the output's path
-  const char *out;                // the output's name
+  const char *program;                               // in the build folder
+  std::vector<std::string> args;                     // "OUT" stands for the output's path
+  const char *out;                                   // the output's name
   std::function<bool(const std::string &)> written;  // the output is right
 };
 
 TEST(WrittenOutputs, NoWriterOpensAFileOrLinkPlantedAtItsTemporaryName) {
   const std::string data = HAPPYOWL_SOURCE_DIR "/data";
-  const std::vector<std::string> headless = {"--headless", "--data", data, "--keys", "wait 500",
-                                             "--max-ms", "3000"};
+  const std::vector<std::string> headless = {"--headless", "--data",   data,  "--keys",
+                                             "wait 500",   "--max-ms", "3000"};
   auto withHeadless = [&](std::vector<std::string> more) {
     more.insert(more.begin(), headless.begin(), headless.end());
     return more;
   };
   const std::vector<Writer> writers = {
-      {"slbtool extract", "slbtool", {"extract", data + "/banger.slb", "BALL", "OUT"}, "out.wav",
+      {"slbtool extract",
+       "slbtool",
+       {"extract", data + "/banger.slb", "BALL", "OUT"},
+       "out.wav",
        isWav},
-      {"slbtool pack", "slbtool", {"pack", "OUT", "rec"}, "out.slb",
+      {"slbtool pack",
+       "slbtool",
+       {"pack", "OUT", "rec"},
+       "out.slb",
        [&](const std::string &p) {  // a library's signature, as the shipped ones
          return contents(p).substr(0, 18) == contents(data + "/banger.slb").substr(0, 18);
        }},
@@ -73,8 +79,7 @@ TEST(WrittenOutputs, NoWriterOpensAFileOrLinkPlantedAtItsTemporaryName) {
          platform::RgbImage image;
          return platform::readPng(p, &image, nullptr) && image.width == 640;
        }},
-      {"happyowl --dump-indexed", "happyowl", withHeadless({"--dump-indexed", "OUT"}),
-       "shot.pgm",
+      {"happyowl --dump-indexed", "happyowl", withHeadless({"--dump-indexed", "OUT"}), "shot.pgm",
        [](const std::string &p) {
          platform::GreyImage image;
          return platform::readPgm(p, &image, nullptr) && image.width == 640;
@@ -108,7 +113,7 @@ TEST(WrittenOutputs, NoWriterOpensAFileOrLinkPlantedAtItsTemporaryName) {
       const std::string output = contents(dir.file(".output"));
       EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << output;
 
-      EXPECT_EQ(contents(dir.file("victim")), "precious");
+      EXPECT_TRUE(contents(dir.file("victim")) == "precious") << "the link's target was written";
       const std::string out = dir.file(w.out);
       EXPECT_FALSE(fs::is_symlink(out));
       EXPECT_TRUE(w.written(out)) << output;
@@ -118,8 +123,10 @@ TEST(WrittenOutputs, NoWriterOpensAFileOrLinkPlantedAtItsTemporaryName) {
       for (const auto &e : fs::directory_iterator(dir.path()))
         if (e.path().filename().string().find(".part") != std::string::npos)
           parts.push_back(e.path());
-      ASSERT_EQ(parts.size(), 1u) << output;
-      if (link)
+      EXPECT_EQ(parts.size(), 1u) << output;
+      if (parts.size() != 1)
+        continue;
+      else if (link)
         EXPECT_EQ(fs::read_symlink(parts[0]), "victim");
       else
         EXPECT_EQ(contents(parts[0]), "planted\n");
@@ -135,8 +142,8 @@ TEST(WrittenOutputs, PackToAFolderSaysTheOutputIsAFolder) {
   const testing_support::ScratchDir dir("packdir");
   fs::create_directory(dir.file("rec"));
   fs::create_directory(dir.file("out.slb"));
-  ASSERT_TRUE(platform::writeWav16Mono(dir.file("rec/hi.wav"), std::vector<int16_t>(8000, 9000),
-                                       22050));
+  ASSERT_TRUE(
+      platform::writeWav16Mono(dir.file("rec/hi.wav"), std::vector<int16_t>(8000, 9000), 22050));
   const std::string cmd = "cd " + quote(dir.path()) + " && " + quote(slbtool.string()) +
                           " pack out.slb rec > .output 2>&1";
   const int raw = std::system(cmd.c_str());

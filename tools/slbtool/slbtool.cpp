@@ -242,8 +242,7 @@ int pack(const std::string &out, const std::string &dir, const std::string &base
   // recording leaves a library being replaced as it was.
   if (fs::is_directory(out, ec)) return fail(out + " is a folder: name the library's file");
   platform::WholeFile file;
-  if (!file.open(out))
-    return fail("cannot write " + out + ": " + platform::writeErrorText(errno));
+  if (!file.open(out)) return fail("cannot write " + out + ": " + platform::writeErrorText(errno));
   // The library's directory position is written last, at its start: a pipe
   // or a device cannot take that.
   if (file.isStream())
