@@ -6,6 +6,7 @@
 // its bytes, the planted file stays as it was, and the output is written
 // whole under its own name.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -117,6 +118,10 @@ TEST(WrittenOutputs, NoWriterOpensAFileOrLinkPlantedAtItsTemporaryName) {
       const std::string out = dir.file(w.out);
       EXPECT_FALSE(fs::is_symlink(out));
       EXPECT_TRUE(w.written(out)) << output;
+      // The mode any new file gets, as the outputs always had: 0666 less the umask.
+      const mode_t umaskNow = umask(0);
+      umask(umaskNow);
+      EXPECT_EQ(fs::status(out).permissions(), fs::perms(0666 & ~umaskNow));
       // Beside the output only what was planted is left: one name with
       // ".part", untouched.
       std::vector<fs::path> parts;
