@@ -10,19 +10,14 @@
 
 namespace platform {
 
-EventLog::~EventLog() {
-  if (!file_) return;
-  std::fclose(file_);
-  commitWholeFile(path_, false);
-}
+EventLog::~EventLog() = default;  // WholeFile removes an unfinished log
 
 bool EventLog::open(const std::string &path, std::string *error) {
-  file_ = std::fopen(wholeFileTemp(path).c_str(), "w");
-  if (!file_) {
-    *error = "cannot write the log " + path + ": " + std::strerror(errno);
+  if (!out_.open(path)) {
+    *error = "cannot write the log " + path + ": " + writeErrorText(errno);
     return false;
   }
-  path_ = path;
+  file_ = out_.file();
   return true;
 }
 
@@ -44,10 +39,13 @@ void EventLog::write(int64_t us, const char *ev, const std::string &fields) {
 
 bool EventLog::close() {
   if (!file_) return true;
-  bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
-  ok = std::fclose(file_) == 0 && ok;
+  errno = 0;
+  const bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+  const int error = errno;
   file_ = nullptr;
-  return commitWholeFile(path_, ok);
+  const bool placed = out_.commit(ok);
+  if (!ok && error != 0) errno = error;  // why the log failed, not that it was abandoned
+  return placed;
 }
 
 }  // namespace platform

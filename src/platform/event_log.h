@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/whole_file.h"
+
 namespace platform {
 
 class EventLog {
@@ -21,14 +23,16 @@ class EventLog {
   // Starts the log for path; false with *error set when it cannot be written.
   bool open(const std::string &path, std::string *error);
   bool isOpen() const { return file_ != nullptr; }
+  // The name the log is written under until close() (whole_file.h).
+  const std::string &tempPath() const { return out_.tempPath(); }
   // fields: the JSON text that follows "t" and "ev" ("" for none).
   void write(int64_t us, const char *ev, const std::string &fields);
   // Ends the log; true once it is in place under its name (or none was open).
   bool close();
 
  private:
+  WholeFile out_;
   std::FILE *file_ = nullptr;
-  std::string path_;
 };
 
 }  // namespace platform

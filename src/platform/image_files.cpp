@@ -60,11 +60,12 @@ bool writePng(const std::string &path, const RgbImage &image, std::string *error
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
-  if (!writeWholeFile(path, [&](const std::string &temp) {
-        return png_image_write_to_file(&png, temp.c_str(), 0, image.rgb.data(), 0, nullptr) != 0;
+  if (!writeWholeFile(path, [&](std::FILE *f) {
+        return png_image_write_to_stdio(&png, f, 0, image.rgb.data(), 0, nullptr) != 0 &&
+               std::fflush(f) == 0 && !std::ferror(f);
       }))
     return failWith(error, "cannot write " + path + ": " +
-                               (png.message[0] ? png.message : std::strerror(errno)));
+                               (png.message[0] ? png.message : writeErrorText(errno)));
   return true;
 }
 
@@ -90,15 +91,12 @@ bool writePgm(const std::string &path, const GreyImage &image, std::string *erro
   if (image.width <= 0 || image.height <= 0 ||
       image.grey.size() != static_cast<size_t>(image.width) * image.height)
     return failWith(error, "no image to write to " + path);
-  const bool written = writeWholeFile(path, [&](const std::string &temp) {
-    File f(std::fopen(temp.c_str(), "wb"));
-    if (!f) return false;
-    std::fprintf(f.get(), "P5\n%d %d\n255\n", image.width, image.height);
-    const bool ok =
-        std::fwrite(image.grey.data(), 1, image.grey.size(), f.get()) == image.grey.size();
-    return std::fclose(f.release()) == 0 && ok;
+  const bool written = writeWholeFile(path, [&](std::FILE *f) {
+    std::fprintf(f, "P5\n%d %d\n255\n", image.width, image.height);
+    return std::fwrite(image.grey.data(), 1, image.grey.size(), f) == image.grey.size() &&
+           std::fflush(f) == 0 && !std::ferror(f);
   });
-  if (!written) return failWith(error, "cannot write " + path + ": " + std::strerror(errno));
+  if (!written) return failWith(error, "cannot write " + path + ": " + writeErrorText(errno));
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/wav_file.h"
+
 namespace platform {
 
 namespace {
@@ -205,6 +207,13 @@ std::optional<Options> parseOptions(int argc, char **argv, std::string *error) {
                                                         : nullptr;
     if (headlessOnly) return fail(std::string(headlessOnly) + " needs --headless");
   }
+  // A WAV file's 32-bit sizes hold about 12 hours and 25 minutes of sound at
+  // the --audio rate: a run that could pass them is refused now, before any
+  // of its work is done.
+  const int64_t audioLimitMs = int64_t(kWavMaxSamples / (kHeadlessAudioRateHz / 1000));
+  if (!o.audio.empty() && o.maxMs > audioLimitMs)
+    return fail("--audio holds at most " + std::to_string(audioLimitMs) +
+                " ms of sound (the WAV format's limit): --max-ms must be no more");
   return o;
 }
 

@@ -33,6 +33,9 @@ struct Options {
   std::string audio;        // WAV of everything the speaker played
 };
 
+// The sample rate of the headless host's --audio file.
+constexpr int kHeadlessAudioRateHz = 48000;
+
 // Parses argv; on error returns nullopt and sets *error to a one-line message.
 std::optional<Options> parseOptions(int argc, char **argv, std::string *error);
 const char *usageText();

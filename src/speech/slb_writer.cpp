@@ -70,14 +70,11 @@ std::vector<uint8_t> buildSoundLibrary(const std::vector<SlbClip> &clips) {
   return out;
 }
 
-SoundLibraryFile::SoundLibraryFile(const std::string &path)
-    : file_(std::fopen(path.c_str(), "wb")) {
+SoundLibraryFile::SoundLibraryFile(std::FILE *file) : file_(file) {
   if (file_) put(header());
 }
 
-SoundLibraryFile::~SoundLibraryFile() {
-  if (file_) std::fclose(file_);
-}
+SoundLibraryFile::~SoundLibraryFile() = default;
 
 void SoundLibraryFile::put(const std::vector<uint8_t> &bytes) {
   if (!file_) return;
@@ -100,9 +97,8 @@ bool SoundLibraryFile::finish() {
   std::vector<uint8_t> position;
   putU32(position, directoryAt);
   if (std::fflush(file_) != 0 || std::fseek(file_, long(slb::kSignatureBytes), SEEK_SET) != 0 ||
-      std::fwrite(position.data(), 1, 4, file_) != 4)
+      std::fwrite(position.data(), 1, 4, file_) != 4 || std::fflush(file_) != 0)
     failed_ = true;
-  if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
   return !failed_;
 }

@@ -22,8 +22,9 @@ std::vector<uint8_t> buildSoundLibrary(const std::vector<SlbClip> &clips);
 // held in memory, never the clips. Layout and packing as buildSoundLibrary.
 class SoundLibraryFile {
  public:
-  // Opens path for writing (created or emptied); ok() tells whether it opened.
-  explicit SoundLibraryFile(const std::string &path);
+  // Writes to file, an empty file open for writing and seeking, which the
+  // caller closes (ok() is false for none).
+  explicit SoundLibraryFile(std::FILE *file);
   ~SoundLibraryFile();
   SoundLibraryFile(const SoundLibraryFile &) = delete;
   SoundLibraryFile &operator=(const SoundLibraryFile &) = delete;
@@ -32,7 +33,7 @@ class SoundLibraryFile {
   // Adds a clip (std::invalid_argument for a name over 255 characters or
   // more than 65,534 sample bytes, or a library past 4 GB).
   void add(const SlbClip &clip);
-  // Writes the directory and closes the file; false when any write failed.
+  // Writes the directory and flushes the file; false when any write failed.
   bool finish();
   uint64_t bytes() const { return size_; }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -376,8 +377,8 @@ TEST(HeadlessOutputs, AWriteFailureAtTheEndIsANonZeroStatus) {
   }
 }
 
-// The check at start leaves nothing beside the outputs but the log, written
-// as the run goes under its temporary name; a host that ends without
+// The check at start leaves nothing beside the outputs but the log and the
+// sound, written as the run goes under their temporary names; a host that ends without
 // finishing (the program killed by an error) leaves nothing at all.
 TEST(HeadlessOutputs, ARunThatNeverFinishedLeavesNoFileBehind) {
   const testing_support::ScratchDir scratch("headless");
@@ -396,9 +397,12 @@ TEST(HeadlessOutputs, ARunThatNeverFinishedLeavesNoFileBehind) {
   std::string error;
   auto h = platform::makeHeadlessHost(o, &error);
   ASSERT_TRUE(h) << error;
-  EXPECT_EQ(
-      entries(),
-      (std::vector<std::string>{std::filesystem::path(platform::wholeFileTemp(o.log)).filename()}));
+  // The log and the sound, each under a temporary name of its own.
+  std::vector<std::string> names = entries();
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0].rfind("run.jsonl.part", 0), 0u) << names[0];
+  EXPECT_EQ(names[1].rfind("run.wav.part", 0), 0u) << names[1];
   h->logEvent("key", "\"code\":97");
   h.reset();
   EXPECT_TRUE(entries().empty());

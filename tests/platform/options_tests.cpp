@@ -127,6 +127,32 @@ TEST(Options, MistakesAreRefusedWithAMessage) {
   EXPECT_EQ(slowest->speed, 0.001);
 }
 
+// A WAV file's data is at most 4,294,967,259 bytes (its 32-bit RIFF size
+// less the 36 header bytes it counts): 2,147,483,629 samples, 44,739,242 ms
+// at 48 kHz. A run that could pass that with --audio is refused before it
+// starts; without --audio, or under the limit, --max-ms is taken.
+TEST(Options, AnAudioRunLongerThanAWavFileHoldsIsRefused) {
+  const struct {
+    const char *maxMs;
+    bool audio;
+    bool taken;
+  } cases[] = {
+      {"44739242", true, true},
+      {"44739243", true, false},
+      {"9223372036854775", true, false},
+      {"44739243", false, true},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> args = {"--headless", "--max-ms", c.maxMs};
+    if (c.audio) args.insert(args.end(), {"--audio", "run.wav"});
+    std::string error;
+    EXPECT_EQ(parse(args, &error).has_value(), c.taken) << c.maxMs << " " << c.audio;
+    if (!c.taken) {
+      EXPECT_NE(error.find("--max-ms"), std::string::npos) << error;
+    }
+  }
+}
+
 // Asking for help is a run of its own (main prints the usage and ends with
 // status 0), whatever else the command line says.
 TEST(Options, HelpIsAskedForWhateverFollows) {

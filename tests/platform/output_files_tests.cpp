@@ -132,6 +132,42 @@ TEST(OutputFiles, AHeadlessRunOnAFullDiskEndsWithStatusTwoAndLeavesNothingHalfWr
   }
 }
 
+// A full disk is named as such in the message. (/dev/full refuses every
+// write with ENOSPC, as a disk with no room left does. It is reached through
+// a link in a folder of the test's own: a fault here must not be able to
+// replace the device.)
+TEST(OutputFiles, AFullDiskIsSaidToBeFull) {
+  struct stat device;
+  if (stat("/dev/full", &device) != 0 || !S_ISCHR(device.st_mode) || access("/dev/full", W_OK) != 0)
+    GTEST_SKIP() << "no /dev/full here";
+  std::string dir = ::testing::TempDir() + "/owl-full-XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string full = dir + "/full";
+  ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
+  for (std::string platform::Options::*field :
+       {&platform::Options::screenshot, &platform::Options::dumpIndexed, &platform::Options::audio,
+        &platform::Options::log}) {
+    platform::Options options;
+    options.headless = true;
+    options.*field = full;
+    std::string error;
+    auto host = platform::makeHeadlessHost(options, &error);
+    ASSERT_TRUE(host) << error;
+    platform::setHost(host.get());
+    int driver = bgi::EGA, mode = bgi::EGAHI;
+    bgi::initgraph(&driver, &mode, "");
+    host->logEvent("clip", "\"name\":\"A\",\"result\":0");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(host->finish(0), 2);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(full + ": the disk is full"), std::string::npos) << said;
+    bgi::closegraph();
+    platform::setHost(nullptr);
+  }
+  EXPECT_TRUE(fs::is_symlink(full)) << "the link was replaced";
+  fs::remove_all(dir);
+}
+
 // A pipe or a device named as an output (/dev/stdout, say) is written
 // through: the run succeeds and the pipe stays a pipe, never replaced by a
 // renamed temporary. (A pipe in a folder of the test's own: a fault here must

@@ -72,8 +72,9 @@ TEST(Script, EmptyScriptHasNoEvents) {
 }
 
 TEST(Script, BadLinesAreNamed) {
+  using namespace std::string_view_literals;
   const struct {
-    const char *text;
+    std::string_view text;
     const char *mustMention;
   } cases[] = {
       {"key a\nkey foo\n", "input line 2: unknown key 'foo'"},
@@ -91,11 +92,16 @@ TEST(Script, BadLinesAreNamed) {
       {"tap -1 2", "input line 1: 'tap' needs"},
       // Waits past kMaxScriptMs would carry the virtual clock out of its range.
       {"key a\nwait 999999999999\nwait 2\nkey b", "input line 3: the waits add up"},
+      // Control bytes quoted back are shown escaped: an ESC sequence or a BEL
+      // would act on the terminal, and a NUL would end the message there.
+      {"key \x1b[2J\x07", "input line 1: unknown key '\\x1b[2J\\x07'"},
+      {"jump\0 and on"sv, "input line 1: unknown event 'jump\\0 and on'"},
   };
   for (const auto &c : cases) {
     std::string error;
     EXPECT_FALSE(parseScript(c.text, '\n', "input line", &error)) << c.text;
     EXPECT_NE(error.find(c.mustMention), std::string::npos) << c.text << " gave: " << error;
+    for (const char ch : error) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << error;
   }
 }
 

@@ -241,22 +241,21 @@ int pack(const std::string &out, const std::string &dir, const std::string &base
     if (!problem.empty()) return fail(base + ": " + problem);
   }
 
-  // Written under a temporary name beside the output, which takes the
+  // Written under a new temporary file beside the output, which takes the
   // output's name only when the library is complete: a full disk or a bad
   // recording leaves a library being replaced as it was.
-  const std::string temp = platform::wholeFileTemp(out);
+  if (fs::is_directory(out, ec)) return fail(out + " is a folder: name the library's file");
+  platform::WholeFile file;
+  if (!file.open(out)) return fail("cannot write " + out + ": " + platform::writeErrorText(errno));
   // The library's directory position is written last, at its start: a pipe
   // or a device cannot take that.
-  if (temp == out) return fail(out + ": a library is written to a file, not to a pipe or device");
+  if (file.isStream())
+    return fail(out + ": a library is written to a file, not to a pipe or device");
   size_t added = 0, kept = 0, leftOut = 0;
   uint64_t bytes = 0;
   std::string error;
   {
-    owl::SoundLibraryFile library(temp);
-    if (!library.ok()) {
-      platform::commitWholeFile(out, false);
-      return fail("cannot write " + out + ": " + std::strerror(errno));
-    }
+    owl::SoundLibraryFile library(file.file());
     // A parent replacing a few clips keeps the others of the base library
     // as they are: their samples are copied, not decoded and encoded again.
     // The base is read entry by entry, as it is written out.
@@ -332,9 +331,10 @@ int pack(const std::string &out, const std::string &dir, const std::string &base
     }
     const bool complete = library.finish() && error.empty();
     bytes = library.bytes();
-    if (!platform::commitWholeFile(out, complete)) {
+    if (!file.commit(complete)) {
       if (!error.empty()) return fail(error);
-      return fail("cannot write " + out + " (is the disk full?); it is left as it was");
+      return fail("cannot write " + out + " (" + platform::writeErrorText(errno) +
+                  "); it is left as it was");
     }
   }
   if (leftOut > kLeftOutNamed)

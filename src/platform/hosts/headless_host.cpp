@@ -56,7 +56,9 @@ namespace platform {
 namespace {
 
 constexpr int64_t kPollIdleLimitUs = 10'000'000;
-constexpr int kAudioRateHz = 48000;
+// The sound is rendered and written out each virtual second or so, so
+// that a long run holds little of it in memory.
+constexpr int64_t kAudioChunkUs = 1'000'000;
 
 class HeadlessHost final : public Host {
  public:
@@ -80,7 +82,13 @@ class HeadlessHost final : public Host {
     }
     // The log is written as the run goes, under its temporary name.
     if (!options_.log.empty() && !log_.open(options_.log, error)) return false;
-    if (!options_.audio.empty()) audio_ = std::make_unique<SoundGenerator>(kAudioRateHz);
+    if (!options_.audio.empty()) {
+      if (!wav_.open(options_.audio, kHeadlessAudioRateHz)) {
+        *error = "cannot write the audio " + options_.audio + ": " + writeErrorText(errno);
+        return false;
+      }
+      audio_ = std::make_unique<SoundGenerator>(kHeadlessAudioRateHz);
+    }
     mouseDriver().setPresent(!options_.noMouse);
     return true;
   }
@@ -164,7 +172,8 @@ class HeadlessHost final : public Host {
     finished_ = true;
     quitting_ = true;
     logEvent("exit", "\"status\":" + std::to_string(exitStatus));
-    if (log_.isOpen() && !log_.close()) report("cannot write the log " + options_.log);
+    if (log_.isOpen() && !log_.close())
+      report("cannot write the log " + options_.log + ": " + writeErrorText(errno));
     const Framebuffer *fb = screen().width > 0 ? &screen() : lastShown_.get();
     if (!options_.screenshot.empty() || !options_.dumpIndexed.empty()) {
       if (!fb) report("no screen was shown, so no screenshot or dump is written");
@@ -177,10 +186,8 @@ class HeadlessHost final : public Host {
       if (!writePgm(options_.dumpIndexed, g, &error)) report(error);
     }
     if (audio_) {
-      std::vector<int16_t> pcm;
-      audio_->render(clockUs_, pcm);
-      if (!writeWav16Mono(options_.audio, pcm, audio_->outputRateHz()))
-        report("cannot write " + options_.audio);
+      writeAudio();
+      if (!wav_.finish()) report("cannot write " + options_.audio + ": " + writeErrorText(errno));
     }
     finishedStatus_ = (exitStatus == 0 && writeFailed_) ? 2 : exitStatus;
     return finishedStatus_;
@@ -198,6 +205,15 @@ class HeadlessHost final : public Host {
       quit("the virtual clock passed --max-ms");
     }
     clockUs_ = t;
+    if (audio_ && clockUs_ - audioWrittenUs_ >= kAudioChunkUs) writeAudio();
+  }
+
+  // Renders the sound up to now and adds it to the file.
+  void writeAudio() {
+    audioChunk_.clear();
+    audio_->render(clockUs_, audioChunk_);
+    audioWrittenUs_ = clockUs_;
+    wav_.write(audioChunk_.data(), audioChunk_.size());
   }
 
   // Script times are bounded (kMaxScriptMs), but the script may start late
@@ -298,6 +314,9 @@ class HeadlessHost final : public Host {
   int finishedStatus_ = 0;
   EventLog log_;  // a run that never finished leaves none
   std::unique_ptr<SoundGenerator> audio_;
+  WavWriter wav_;  // written as the run goes; complete only when it ends in order
+  std::vector<int16_t> audioChunk_;
+  int64_t audioWrittenUs_ = 0;
   std::unique_ptr<Framebuffer> lastShown_;
 };
 

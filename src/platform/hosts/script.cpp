@@ -141,13 +141,30 @@ std::vector<KeyStroke> typedKeys(const Script &script, const ScriptEvent &event)
   return keys;
 }
 
+std::string shownText(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0) {
+      out += "\\0";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::optional<Script> parseScript(std::string_view text, char separator, const std::string &origin,
                                   std::string *error) {
   Script script;
   int64_t clockMs = 0;
   int number = 0;
   auto fail = [&](const std::string &message) -> std::optional<Script> {
-    if (error) *error = origin + " " + std::to_string(number) + ": " + message;
+    if (error) *error = shownText(origin + " " + std::to_string(number) + ": " + message);
     return std::nullopt;
   };
 
@@ -239,7 +256,7 @@ std::optional<std::string> readScriptFile(const std::string &path, std::string *
     // A line that is already too long is refused here, before reading on.
     if (text.size() - lineStart > kMaxScriptLineChars) {
       std::fclose(in);
-      *error = path + " line " + std::to_string(lines) + ": longer than " +
+      *error = shownText(path) + " line " + std::to_string(lines) + ": longer than " +
                std::to_string(kMaxScriptLineChars) + " characters";
       return std::nullopt;
     }

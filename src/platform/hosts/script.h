@@ -72,9 +72,15 @@ std::optional<KeyStroke> keyFromName(std::string_view name);
 constexpr size_t kMaxScriptLineChars = 4096;
 constexpr int64_t kMaxScriptMs = 1'000'000'000'000;
 
+// text with its control bytes shown as escapes ("\\x1b" for ESC, "\\0" for
+// NUL), so that a message quoting a script neither acts on the terminal nor
+// ends early. Other bytes are kept as they are.
+std::string shownText(std::string_view text);
+
 // Parses script text. separator is '\n' for a file and ';' for --keys; origin
 // names the source in messages ("input line", "--keys event"). On error
-// returns nullopt and sets *error to a message naming the line or event.
+// returns nullopt and sets *error to a message naming the line or event
+// (with its control bytes escaped: shownText).
 std::optional<Script> parseScript(std::string_view text, char separator, const std::string &origin,
                                   std::string *error);
 
