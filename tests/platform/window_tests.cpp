@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -37,6 +38,7 @@ using platform::KeyTranslator;
 using window_test::kWidePicture;
 using window_test::kWideWindowH;
 using window_test::kWideWindowW;
+using window_test::runDelayUs;
 using window_test::theWindow;
 using window_test::windowPixel;
 
@@ -485,13 +487,13 @@ TEST_F(WindowHost, ClosingTheWindowOrQuittingEndsTheRun) {
 TEST_F(WindowHost, ClipBlocksForItsLengthAndKeepsKeysForAfter) {
   std::vector<uint8_t> clip(2072, 0xAA);  // 16,576 ticks: 1.0003 s
   pushKey(SDLK_b, 0, "b");
-  const int64_t start = host->nowUs();
+  const int64_t start = host->nowUs(), delayed = runDelayUs();
   host->playLevels(clip.data(), clip.size());
   const int64_t took = host->nowUs() - start;
   EXPECT_GE(took, 1000260);
-  // The real clock: a loaded machine has been seen to add 0.4 s. The bound
-  // leaves twice that, and still fails a clip held for twice its length.
-  EXPECT_LT(took, 1000260 + 900000);
+  // On the real clock, less the time the machine kept this thread waiting
+  // for a processor; the bound still fails a clip held for twice its length.
+  EXPECT_LT(took - (runDelayUs() - delayed), 1000260 + 900000);
   ASSERT_EQ(platform::typeAhead().size(), 1);
   EXPECT_EQ(platform::typeAhead().pop().ascii, 'b');
 
@@ -610,7 +612,8 @@ TEST_F(WindowHostOnSurface, FocusLossAndMinimisingLoseNoKeyAndKeepTheClipsTime) 
   EXPECT_LT(threadCpuMs() - cpuBefore, 100) << "a minimised window's wait sleeps";
   EXPECT_EQ(windowPixel(r.x + 10, r.y + 10), 0u) << "nothing presented while minimised";
 
-  std::thread comesBack([] {
+  std::atomic<int64_t> backAtUs{0};
+  std::thread comesBack([this, &backAtUs] {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
@@ -621,14 +624,18 @@ TEST_F(WindowHostOnSurface, FocusLossAndMinimisingLoseNoKeyAndKeepTheClipsTime) 
     SDL_strlcpy(text.text.text, "y", sizeof text.text.text);
     SDL_PushEvent(&text);
     pushKey(SDLK_ESCAPE, 0, nullptr);
+    backAtUs = host->nowUs();
   });
   std::vector<uint8_t> clip(1036, 0xAA);  // 8,288 ticks: 0.5001 s
-  const int64_t start = host->nowUs();
+  const int64_t start = host->nowUs(), delayed = runDelayUs();
   host->playLevels(clip.data(), clip.size());
-  const int64_t took = host->nowUs() - start;
+  const int64_t took = host->nowUs() - start, tookDelayed = runDelayUs() - delayed;
   comesBack.join();
   EXPECT_GE(took, 500130);
-  EXPECT_LT(took, 500130 + 250000);
+  EXPECT_LT(took - tookDelayed, 500130 + 250000);
+  // A machine too busy to run the thread in time brought the window back
+  // after the clip: the next wait takes its events in.
+  if (backAtUs > start + took) host->waitUntil(host->nowUs() + 40000, false);
   EXPECT_EQ(windowPixel(r.x + 10, r.y + 10), 0xAA0000u) << "presented once back";
   auto &keys = platform::typeAhead();
   ASSERT_EQ(keys.size(), 4);
@@ -667,10 +674,10 @@ TEST_F(WindowHost, AudioDeviceThatGoesAwayIsOpenedAgainWhenOneComesBack) {
   EXPECT_TRUE(openAudioDevices().empty()) << "the lost device is let go";
   const size_t heard = readPcm(first).size();
   std::vector<uint8_t> clip(1036, 0xAA);  // 0.5 s
-  const int64_t start = host->nowUs();
+  const int64_t start = host->nowUs(), delayed = runDelayUs();
   host->playLevels(clip.data(), clip.size());
   EXPECT_GE(host->nowUs() - start, 500130);
-  EXPECT_LT(host->nowUs() - start, 500130 + 250000);
+  EXPECT_LT(host->nowUs() - start - (runDelayUs() - delayed), 500130 + 250000);
   host->speakerTone(500);
   host->waitUntil(host->nowUs() + 100000, false);
   host->speakerOff();
