@@ -6,7 +6,11 @@
  * changed picture. Prints one line: window_ms picture_ms idle_cpu_pct rss_kb
  * pss_kb key_ms. Built and run by bench/window-probe.
  *
- * usage: window_probe SETTLE_MS IDLE_MS KEYSYM -- COMMAND [ARGS...]
+ * usage: window_probe [--source SOURCE] SETTLE_MS IDLE_MS KEYSYM -- COMMAND [ARGS...]
+ *
+ * The idling is measured once the picture has been unchanged for SETTLE_MS;
+ * with a PulseAudio SOURCE (the monitor of the sink the program plays into),
+ * once the sound has been silent that long too.
  *
  * With --sound it measures instead the time from an X key event to the first
  * sound the program plays for it, as heard on a PulseAudio source (the
@@ -410,8 +414,15 @@ done:
 
 int main(int argc, char **argv) {
   if (argc > 1 && !strcmp(argv[1], "--sound")) return soundMain(argc, argv);
+  const char *source = NULL;
+  if (argc > 2 && !strcmp(argv[1], "--source")) {
+    source = argv[2];
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 6 || strcmp(argv[4], "--")) {
-    fprintf(stderr, "usage: window_probe SETTLE_MS IDLE_MS KEYSYM -- COMMAND [ARGS...]\n");
+    fprintf(stderr,
+            "usage: window_probe [--source SOURCE] SETTLE_MS IDLE_MS KEYSYM -- COMMAND [ARGS...]\n");
     return 2;
   }
   const double settleMs = atof(argv[1]), idleMs = atof(argv[2]);
@@ -421,6 +432,15 @@ int main(int argc, char **argv) {
     return 2;
   }
   XSetErrorHandler(ignoreErrors);
+  if (source) {
+    pthread_t recorder;
+    pthread_create(&recorder, NULL, recordThread, (void *)source);
+    for (int i = 0; i < 200 && rec.count == 0; ++i) sleepMs(10);
+    if (rec.count == 0) {
+      fprintf(stderr, "window_probe: nothing recorded from %s\n", source);
+      return 2;
+    }
+  }
 
   /* What shows on the screen, whichever of the program's windows shows it;
    * the capture buffers are made before the start, so that making them is
@@ -445,15 +465,19 @@ int main(int argc, char **argv) {
     }
     sleepMs(0.5);
   }
-  /* Settle: the picture unchanged for settleMs. */
-  double stableSince = nowMs();
-  grab(d, screenWindow, &ref);
-  while (nowMs() - stableSince < settleMs && nowMs() - t0 < 60000) {
-    sleepMs(50);
-    grab(d, screenWindow, &g);
-    if (memcmp(g.image->data, ref.image->data, grabBytes(&g))) {
-      memcpy(ref.image->data, g.image->data, grabBytes(&g));
-      stableSince = nowMs();
+  /* Settle: the picture unchanged for settleMs, and the sound silent. */
+  if (source) {
+    waitStill(d, screenWindow, &g, &ref, settleMs);
+  } else {
+    double stableSince = nowMs();
+    grab(d, screenWindow, &ref);
+    while (nowMs() - stableSince < settleMs && nowMs() - t0 < 60000) {
+      sleepMs(50);
+      grab(d, screenWindow, &g);
+      if (memcmp(g.image->data, ref.image->data, grabBytes(&g))) {
+        memcpy(ref.image->data, g.image->data, grabBytes(&g));
+        stableSince = nowMs();
+      }
     }
   }
   {

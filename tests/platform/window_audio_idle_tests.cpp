@@ -49,23 +49,43 @@ TEST(AudioIdle, ASoundWakesARestingDeviceOnly) {
 namespace {
 
 // When a sound tries to open the audio device (none being open).
-TEST(AudioOpen, FirstSoundThenANewDeviceOrARetryAWhileAfterALoss) {
+TEST(AudioOpen, FirstSoundThenANewDeviceOrARetryAWhileAfterALossOrAfterARest) {
   constexpr int64_t kRetry = platform::kAudioRetryUs;
   const struct {
     const char *why;
-    bool tried, added, lost;
+    bool tried, added, lost, rested;
     int64_t lastUs, nowUs;
     bool open;
   } cases[] = {
-      {"the first sound", false, false, false, 0, 0, true},
-      {"no device at first: not asked again", true, false, false, 0, 100 * kRetry, false},
-      {"a new device reported", true, true, false, 0, 1, true},
-      {"lost just now", true, false, true, 5000, 5000 + kRetry - 1, false},
-      {"lost a while ago", true, false, true, 5000, 5000 + kRetry, true},
-      {"lost, and a new device reported", true, true, true, 5000, 5001, true},
+      {"the first sound", false, false, false, false, 0, 0, true},
+      {"no device at first: not asked again", true, false, false, false, 0, 100 * kRetry, false},
+      {"a new device reported", true, true, false, false, 0, 1, true},
+      {"lost just now", true, false, true, false, 5000, 5000 + kRetry - 1, false},
+      {"lost a while ago", true, false, true, false, 5000, 5000 + kRetry, true},
+      {"lost, and a new device reported", true, true, true, false, 5000, 5001, true},
+      {"closed at a rest just now", true, false, false, true, 5000, 5000, true},
   };
   for (const auto &c : cases)
-    EXPECT_EQ(platform::audioOpenDue(c.tried, c.added, c.lost, c.lastUs, c.nowUs), c.open) << c.why;
+    EXPECT_EQ(platform::audioOpenDue(c.tried, c.added, c.lost, c.rested, c.lastUs, c.nowUs), c.open)
+        << c.why;
+}
+
+// When a paused device is closed: a real-time one, after two seconds at rest.
+TEST(AudioClose, ARealTimeDeviceAtRestForTwoSeconds) {
+  constexpr int64_t kClose = platform::kAudioCloseAfterUs;
+  const struct {
+    const char *why;
+    bool resting, realTime;
+    int64_t nowUs;
+    bool close;
+  } cases[] = {
+      {"running", false, true, 10 * kClose, false},
+      {"resting, not long enough", true, true, 7000 + kClose - 1, false},
+      {"resting long enough", true, true, 7000 + kClose, true},
+      {"a file output stays open", true, false, 7000 + 10 * kClose, false},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(platform::audioCloseDue(c.resting, c.realTime, 7000, c.nowUs), c.close) << c.why;
 }
 
 }  // namespace

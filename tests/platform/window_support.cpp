@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window_support.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -74,6 +75,15 @@ uint32_t windowPixel(int x, int y) {
   Uint8 r = 0, g = 0, b = 0;
   SDL_GetRGB(v, s->format, &r, &g, &b);
   return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+}
+
+int64_t runDelayUs() {
+  long long runningNs = 0, waitingNs = 0;
+  if (FILE *f = std::fopen("/proc/thread-self/schedstat", "r")) {
+    if (std::fscanf(f, "%lld %lld", &runningNs, &waitingNs) != 2) waitingNs = 0;
+    std::fclose(f);
+  }
+  return waitingNs / 1000;
 }
 
 }  // namespace window_test

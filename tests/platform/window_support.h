@@ -44,6 +44,11 @@ class WindowHostFixture : public ::testing::Test {
   platform::Framebuffer *fb = nullptr;
 };
 
+// How long this thread has waited for a processor so far, in µs, as the
+// kernel counts it (0 where it does not): what a busy machine adds to a wait,
+// taken out of a measured time so that no verdict depends on the load.
+int64_t runDelayUs();
+
 // The host's window (null when there is none).
 SDL_Window *theWindow();
 // The pixel the window shows at (x, y), as 0xRRGGBB (0xDEADBEEF when it

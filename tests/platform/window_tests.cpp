@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -37,6 +38,7 @@ using platform::KeyTranslator;
 using window_test::kWidePicture;
 using window_test::kWideWindowH;
 using window_test::kWideWindowW;
+using window_test::runDelayUs;
 using window_test::theWindow;
 using window_test::windowPixel;
 
@@ -485,13 +487,13 @@ TEST_F(WindowHost, ClosingTheWindowOrQuittingEndsTheRun) {
 TEST_F(WindowHost, ClipBlocksForItsLengthAndKeepsKeysForAfter) {
   std::vector<uint8_t> clip(2072, 0xAA);  // 16,576 ticks: 1.0003 s
   pushKey(SDLK_b, 0, "b");
-  const int64_t start = host->nowUs();
+  const int64_t start = host->nowUs(), delayed = runDelayUs();
   host->playLevels(clip.data(), clip.size());
   const int64_t took = host->nowUs() - start;
   EXPECT_GE(took, 1000260);
-  // The real clock: a loaded machine has been seen to add 0.4 s. The bound
-  // leaves twice that, and still fails a clip held for twice its length.
-  EXPECT_LT(took, 1000260 + 900000);
+  // On the real clock, less the time the machine kept this thread waiting
+  // for a processor; the bound still fails a clip held for twice its length.
+  EXPECT_LT(took - (runDelayUs() - delayed), 1000260 + 900000);
   ASSERT_EQ(platform::typeAhead().size(), 1);
   EXPECT_EQ(platform::typeAhead().pop().ascii, 'b');
 
@@ -515,9 +517,50 @@ TEST_F(WindowHost, RunsSilentWithoutAnAudioDevice) {
   host->speakerOff();
 }
 
-// The speaker reaches the audio device: SDL's disk driver plays in real time
-// into a file, which then holds the tone and the clip, each about as long as
-// it was asked for.
+// The audio devices open in this process (SDL numbers them from 1).
+std::vector<SDL_AudioDeviceID> openAudioDevices() {
+  std::vector<SDL_AudioDeviceID> open;
+  for (SDL_AudioDeviceID id = 1; id < 32; ++id)
+    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) open.push_back(id);
+  return open;
+}
+
+// The pitch of the loud part of pcm (rising zero crossings from its first
+// loud sample to its last), and how many samples are loud.
+struct Heard {
+  double hz = 0;
+  int loud = 0;
+};
+Heard heardTone(const std::vector<int16_t> &pcm) {
+  Heard h;
+  size_t first = pcm.size(), last = 0;
+  for (size_t i = 0; i < pcm.size(); ++i)
+    if (std::abs(int(pcm[i])) > 3000) {
+      ++h.loud;
+      first = std::min(first, i);
+      last = i;
+    }
+  int crossings = 0;
+  for (size_t i = first + 1; i <= last; ++i) crossings += pcm[i - 1] < 0 && pcm[i] >= 0;
+  if (last > first) h.hz = crossings * 48000.0 / double(last - first);
+  return h;
+}
+
+// Sounds a tone until the file the disk driver writes holds a tenth of a
+// second of it, however long a busy machine takes to write it.
+Heard toneUntilHeard(platform::Host &host, const std::string &path, int hz) {
+  host.speakerTone(hz);
+  for (int i = 0; i < 400 && heardTone(readPcm(path)).loud < 4800; ++i)
+    host.waitUntil(host.nowUs() + 50000, false);
+  host.speakerOff();
+  return heardTone(readPcm(path));
+}
+
+// The speaker reaches the audio device: the first sound opens SDL's device
+// (its disk driver, which writes what it plays to a file) and the tone is
+// heard there at its pitch. When and how long sounds are heard is judged on
+// a clock of the test's own (window_audio_tests.cpp): the disk driver keeps
+// the machine's time, which a busy machine holds up.
 TEST_F(WindowHost, SpeakerPlaysThroughTheAudioDevice) {
   host->finish(0);
   // A folder of this test's own: test runs beside this one use the same driver.
@@ -529,76 +572,16 @@ TEST_F(WindowHost, SpeakerPlaysThroughTheAudioDevice) {
   host = platform::makeWindowHost(options, &error);
   platform::setHost(host.get());
   host->waitUntil(host->nowUs() + 100000, false);
+  EXPECT_TRUE(openAudioDevices().empty()) << "no device before the first sound";
   host->speakerTone(1000);  // the first sound opens the device
   const char *driver = SDL_GetCurrentAudioDriver();
   if (!driver || SDL_strcmp(driver, "disk") != 0)
     GTEST_SKIP() << "SDL built without its disk audio driver";
-  host->waitUntil(host->nowUs() + 300000, false);
-  host->speakerOff();
-  host->waitUntil(host->nowUs() + 200000, false);
-  std::vector<uint8_t> clip(1036, 0xAA);                                   // 0.5 s
-  for (size_t i = 100; i < 936; ++i) clip[i] = (i / 4) % 2 ? 0xFF : 0x00;  // 259 Hz buzz
-  host->playLevels(clip.data(), clip.size());
-  // Silent long enough for the device to rest; the clip again wakes it.
-  host->waitUntil(host->nowUs() + 700000, false);
-  host->playLevels(clip.data(), clip.size());
-  // Time for a disk driver that lags on a busy machine to write it all.
-  host->waitUntil(host->nowUs() + 600000, false);
+  EXPECT_EQ(openAudioDevices().size(), 1u);
+  const Heard tone = toneUntilHeard(*host, path, 1000);
   host->finish(0);
-
-  const std::vector<int16_t> pcm = readPcm(path);
-  std::remove(path.c_str());
-  ASSERT_GT(pcm.size(), 48000u);  // 2.9 s of 48 kHz mono 16-bit
-
-  // Where the sound is loud: the tone, a pause, the clip's buzz (its 1010
-  // frame is silent). Durations are measured in samples, on the device's
-  // clock. The disk driver paces itself with coarse sleeps and loses time
-  // when the machine is busy, so requests placed by the host clock (the
-  // tone's start and end, the clip's start) can land tens of milliseconds
-  // off; the clip is one request and keeps its length exactly.
-  auto loud = [&](size_t i) { return std::abs(int(pcm[i])) > 3000; };
-  auto firstLoud = [&](size_t from) {
-    while (from < pcm.size() && !loud(from)) ++from;
-    return from;
-  };
-  auto lastLoudBefore = [&](size_t from, size_t gap) {  // last loud sample before a quiet gap
-    size_t last = from;
-    for (size_t i = from; i < pcm.size() && i < last + gap; ++i)
-      if (loud(i)) last = i;
-    return last;
-  };
-  auto hz = [&](size_t from, size_t to) {  // rising zero crossings in the middle half
-    const size_t a = from + (to - from) / 4, b = to - (to - from) / 4;
-    int crossings = 0;
-    for (size_t i = a + 1; i < b; ++i) crossings += pcm[i - 1] < 0 && pcm[i] >= 0;
-    return crossings * 48000.0 / double(b - a);
-  };
-  const size_t toneFrom = firstLoud(0);
-  ASSERT_LT(toneFrom, pcm.size());
-  const size_t toneTo = lastLoudBefore(toneFrom, 4800);
-  const size_t buzzFrom = firstLoud(toneTo + 4800);
-  ASSERT_LT(buzzFrom, pcm.size());
-  const size_t buzzTo = lastLoudBefore(buzzFrom, 4800);
-  const double ms = 48.0;  // samples per millisecond
-  // The tone's length and the pause after it depend on when the disk driver
-  // got the processor (a loaded CI machine, sanitizers): only roughly checked.
-  EXPECT_NEAR((toneTo - toneFrom) / ms, 300, 150);
-  EXPECT_NEAR(hz(toneFrom, toneTo), 1000, 15);
-  EXPECT_NEAR((buzzTo - buzzFrom) / ms, 836 * 8 * 1000 / 16572.0, 5);
-  EXPECT_NEAR(hz(buzzFrom, buzzTo), 1193182.0 / 72 / 64, 10);
-  // The clip after the rest: whole, at its pitch, and the rest before it
-  // silent to the last bit (a paused device gives exact zeros, and the
-  // sound stops and starts from exact zeros: no click).
-  const size_t againFrom = firstLoud(buzzTo + 4800);
-  ASSERT_LT(againFrom, pcm.size());
-  const size_t againTo = lastLoudBefore(againFrom, 4800);
-  EXPECT_NEAR((againTo - againFrom) / ms, 836 * 8 * 1000 / 16572.0, 5);
-  EXPECT_NEAR(hz(againFrom, againTo), 1193182.0 / 72 / 64, 10);
-  int restPeak = 0;
-  for (size_t i = buzzTo + 4800; i + 4800 < againFrom; ++i)
-    restPeak = std::max(restPeak, std::abs(int(pcm[i])));
-  EXPECT_EQ(restPeak, 0);
-  EXPECT_EQ(firstLoud(againTo + 1), pcm.size());  // and silence after the clip
+  EXPECT_GE(tone.loud, 4800);
+  EXPECT_NEAR(tone.hz, 1000, 15);
 }
 
 double threadCpuMs() {
@@ -629,7 +612,8 @@ TEST_F(WindowHostOnSurface, FocusLossAndMinimisingLoseNoKeyAndKeepTheClipsTime) 
   EXPECT_LT(threadCpuMs() - cpuBefore, 100) << "a minimised window's wait sleeps";
   EXPECT_EQ(windowPixel(r.x + 10, r.y + 10), 0u) << "nothing presented while minimised";
 
-  std::thread comesBack([] {
+  std::atomic<int64_t> backAtUs{0};
+  std::thread comesBack([this, &backAtUs] {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
@@ -640,14 +624,18 @@ TEST_F(WindowHostOnSurface, FocusLossAndMinimisingLoseNoKeyAndKeepTheClipsTime) 
     SDL_strlcpy(text.text.text, "y", sizeof text.text.text);
     SDL_PushEvent(&text);
     pushKey(SDLK_ESCAPE, 0, nullptr);
+    backAtUs = host->nowUs();
   });
   std::vector<uint8_t> clip(1036, 0xAA);  // 8,288 ticks: 0.5001 s
-  const int64_t start = host->nowUs();
+  const int64_t start = host->nowUs(), delayed = runDelayUs();
   host->playLevels(clip.data(), clip.size());
-  const int64_t took = host->nowUs() - start;
+  const int64_t took = host->nowUs() - start, tookDelayed = runDelayUs() - delayed;
   comesBack.join();
   EXPECT_GE(took, 500130);
-  EXPECT_LT(took, 500130 + 250000);
+  EXPECT_LT(took - tookDelayed, 500130 + 250000);
+  // A machine too busy to run the thread in time brought the window back
+  // after the clip: the next wait takes its events in.
+  if (backAtUs > start + took) host->waitUntil(host->nowUs() + 40000, false);
   EXPECT_EQ(windowPixel(r.x + 10, r.y + 10), 0xAA0000u) << "presented once back";
   auto &keys = platform::typeAhead();
   ASSERT_EQ(keys.size(), 4);
@@ -655,14 +643,6 @@ TEST_F(WindowHostOnSurface, FocusLossAndMinimisingLoseNoKeyAndKeepTheClipsTime) 
   EXPECT_EQ(keys.pop().ascii, 25);
   EXPECT_EQ(keys.pop().ascii, 'y');
   EXPECT_EQ(keys.pop().ascii, 27);
-}
-
-// The audio devices open in this process (SDL numbers them from 1).
-std::vector<SDL_AudioDeviceID> openAudioDevices() {
-  std::vector<SDL_AudioDeviceID> open;
-  for (SDL_AudioDeviceID id = 1; id < 32; ++id)
-    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) open.push_back(id);
-  return open;
 }
 
 // The audio device goes away while the speaker plays (SDL reports it
@@ -694,10 +674,10 @@ TEST_F(WindowHost, AudioDeviceThatGoesAwayIsOpenedAgainWhenOneComesBack) {
   EXPECT_TRUE(openAudioDevices().empty()) << "the lost device is let go";
   const size_t heard = readPcm(first).size();
   std::vector<uint8_t> clip(1036, 0xAA);  // 0.5 s
-  const int64_t start = host->nowUs();
+  const int64_t start = host->nowUs(), delayed = runDelayUs();
   host->playLevels(clip.data(), clip.size());
   EXPECT_GE(host->nowUs() - start, 500130);
-  EXPECT_LT(host->nowUs() - start, 500130 + 250000);
+  EXPECT_LT(host->nowUs() - start - (runDelayUs() - delayed), 500130 + 250000);
   host->speakerTone(500);
   host->waitUntil(host->nowUs() + 100000, false);
   host->speakerOff();
@@ -709,20 +689,10 @@ TEST_F(WindowHost, AudioDeviceThatGoesAwayIsOpenedAgainWhenOneComesBack) {
   added.type = SDL_AUDIODEVICEADDED;
   SDL_PushEvent(&added);
   host->waitUntil(host->nowUs() + 50000, false);
-  host->speakerTone(1000);
-  host->waitUntil(host->nowUs() + 300000, false);
-  host->speakerOff();
-  host->waitUntil(host->nowUs() + 300000, false);
+  const Heard tone = toneUntilHeard(*host, second, 1000);
   host->finish(0);
-
-  const std::vector<int16_t> pcm = readPcm(second);
-  int loud = 0, crossings = 0;
-  for (size_t i = 1; i < pcm.size(); ++i) {
-    loud += std::abs(int(pcm[i])) > 3000;
-    crossings += pcm[i - 1] < 0 && pcm[i] >= 0;
-  }
-  EXPECT_GT(loud, 48 * 150) << "the tone after the device came back";
-  EXPECT_NEAR(crossings, 300, 150) << "at its pitch: about 0.3 s of 1000 Hz";
+  EXPECT_GE(tone.loud, 4800) << "the tone after the device came back";
+  EXPECT_NEAR(tone.hz, 1000, 15) << "at its pitch";
 }
 
 // The on-screen keyboard on a touch screen: the first finger shows the keys

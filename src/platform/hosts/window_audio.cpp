@@ -21,22 +21,86 @@ constexpr int kAudioRateHz = 48000;
 // tone or clip, so a program waiting for a key costs no audio work.
 constexpr int64_t kAudioRestAfterUs = 250000;
 
+// The SDL audio device.
+class SdlAudioOutput final : public AudioOutput {
+ public:
+  ~SdlAudioOutput() override { close(); }
+
+  bool open(int rateHz, int frames, Fill fill, Opened *opened) override {
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+      return false;  // no audio: silence
+    fill_ = std::move(fill);
+    SDL_AudioSpec want{}, have{};
+    want.freq = rateHz;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = Uint16(frames);
+    want.callback = &SdlAudioOutput::callback;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    // Without a device the speaker is silent. The audio subsystem is left
+    // to SDL_Quit: shutting it down now would wait for a driver's device
+    // watcher (ALSA's sleeps 100 ms), which would hold the program up.
+    if (!device_) return false;
+    opened->rateHz = have.freq;
+    opened->frames = have.samples;
+    // SDL's file and null outputs keep no time of their own and cannot run
+    // out: a late callback there is no crackle, and opening the device again
+    // would start the file anew.
+    const char *driver = SDL_GetCurrentAudioDriver();
+    opened->realTime =
+        !driver || (SDL_strcmp(driver, "disk") != 0 && SDL_strcmp(driver, "dummy") != 0);
+    return true;
+  }
+
+  void pause(bool paused) override { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
+
+  void close() override {
+    if (!device_) return;
+    SDL_CloseAudioDevice(device_);  // waits for a running callback
+    device_ = 0;
+  }
+
+  bool is(uint32_t deviceId) const override { return device_ && deviceId == device_; }
+
+ private:
+  static void SDLCALL callback(void *self, Uint8 *stream, int len) {
+    static_cast<SdlAudioOutput *>(self)->fill_(reinterpret_cast<int16_t *>(stream), len / 2);
+  }
+
+  SDL_AudioDeviceID device_ = 0;
+  Fill fill_;
+};
+
 }  // namespace
 
-WindowAudio::WindowAudio(const WindowClock &clock)
-    : clock_(clock), audioRateHz_(kAudioRateHz), audioIdle_(kAudioRestAfterUs) {}
+std::unique_ptr<AudioOutput> sdlAudioOutput() {
+  return std::make_unique<SdlAudioOutput>();
+}
+
+WindowAudio::WindowAudio(std::function<int64_t()> clock, std::unique_ptr<AudioOutput> output)
+    : clock_(std::move(clock)),
+      output_(std::move(output)),
+      audioRateHz_(kAudioRateHz),
+      audioIdle_(kAudioRestAfterUs) {}
 
 bool WindowAudio::shouldOpen() const {
-  if (audioDevice_) return false;
-  return audioOpenDue(audioTried_, audioDeviceAdded_, audioLost_, audioTriedUs_, nowUs());
+  if (open_) return false;
+  return audioOpenDue(audioTried_, audioDeviceAdded_, audioLost_, audioRested_, audioTriedUs_,
+                      nowUs());
 }
 
 void WindowAudio::open() {
+  const bool rested = audioRested_;
   audioTried_ = true;
+  audioRested_ = false;
   audioDeviceAdded_ = false;
   audioTriedUs_ = nowUs();
   openAudio();
-  if (audioDevice_) audioLost_ = false;
+  if (open_)
+    audioLost_ = false;
+  else if (rested)
+    audioLost_ = true;  // gone while it rested: tried again now and then
 }
 
 void WindowAudio::tone(int hz) {
@@ -48,7 +112,7 @@ void WindowAudio::tone(int hz) {
     start = wakeAudio(now);
     generator_->tone(generatorUs(now), hz);
   }
-  if (start) SDL_PauseAudioDevice(audioDevice_, 0);
+  if (start) output_->pause(false);
 }
 
 void WindowAudio::off() {
@@ -66,32 +130,34 @@ void WindowAudio::levels(int64_t start, const uint8_t *samples, size_t sampleByt
     wake = wakeAudio(start);
     generator_->levels(generatorUs(start), samples, sampleBytes);
   }
-  if (wake) SDL_PauseAudioDevice(audioDevice_, 0);
+  if (wake) output_->pause(false);
 }
 
 void WindowAudio::deviceEvent(const SDL_AudioDeviceEvent &e) {
   if (e.type == SDL_AUDIODEVICEREMOVED) {
-    if (!e.iscapture && audioDevice_ && e.which == audioDevice_) loseAudio();
+    if (!e.iscapture && open_ && output_->is(e.which)) loseAudio();
   } else if (e.type == SDL_AUDIODEVICEADDED) {
-    if (!e.iscapture && !audioDevice_) audioDeviceAdded_ = true;
+    if (!e.iscapture && !open_) audioDeviceAdded_ = true;
   }
 }
 
 void WindowAudio::close() {
-  if (audioDevice_) {
-    SDL_CloseAudioDevice(audioDevice_);  // waits for a running callback
-    audioDevice_ = 0;
-  }
+  output_->close();  // waits for a running callback
+  open_ = false;
 }
 
 // The device went away (unplugged, its driver failed): it is closed and
 // the speaker goes on in silence. Waits keep their length, as they run on
 // the host clock, not on the device's.
 void WindowAudio::loseAudio() {
-  SDL_CloseAudioDevice(audioDevice_);  // waits for a running callback
-  audioDevice_ = 0;
+  letGo();
   audioLost_ = true;
   audioTriedUs_ = nowUs();
+}
+
+// Closes the device and forgets its sound; the next open starts afresh.
+void WindowAudio::letGo() {
+  close();
   std::lock_guard<std::mutex> lock(audioMutex_);
   generator_.reset();
   pending_.clear();
@@ -103,37 +169,20 @@ void WindowAudio::loseAudio() {
 }
 
 void WindowAudio::openAudio() {
-  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-    return;  // no audio: silence
-  SDL_AudioSpec want{}, have{};
-  want.freq = kAudioRateHz;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = Uint16(audioGuard_.frames());
-  want.callback = &WindowAudio::audioCallback;
-  want.userdata = this;
-  audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  // Without a device the speaker is silent. The audio subsystem is left
-  // to SDL_Quit: shutting it down now would wait for a driver's device
-  // watcher (ALSA's sleeps 100 ms), which would hold the program up.
-  if (!audioDevice_) return;
-  audioRateHz_ = have.freq;
-  audioGuard_.opened(have.samples);
-  // SDL's file and null outputs keep no time of their own and cannot run
-  // out: a late callback there is no crackle, and opening the device again
-  // would start the file anew.
-  const char *driver = SDL_GetCurrentAudioDriver();
-  guarded_ = !driver || (SDL_strcmp(driver, "disk") != 0 && SDL_strcmp(driver, "dummy") != 0);
-  generator_ = std::make_unique<SoundGenerator>(have.freq);
+  AudioOutput::Opened have;
+  open_ = output_->open(
+      kAudioRateHz, audioGuard_.frames(),
+      [this](int16_t *out, int frames) { fillAudio(out, frames); }, &have);
+  if (!open_) return;
+  audioRateHz_ = have.rateHz;
+  audioGuard_.opened(have.frames);
+  guarded_ = have.realTime;
+  generator_ = std::make_unique<SoundGenerator>(have.rateHz);
   // The generator's clock starts now, so a sound asked for at once starts
   // with the first buffer; the callbacks keep the clocks in line from here.
   audioOffsetUs_ = -nowUs();
   audioAnchored_ = true;
-  SDL_PauseAudioDevice(audioDevice_, 0);
-}
-
-void SDLCALL WindowAudio::audioCallback(void *self, Uint8 *stream, int len) {
-  static_cast<WindowAudio *>(self)->fillAudio(reinterpret_cast<int16_t *>(stream), len / 2);
+  output_->pause(false);
 }
 
 // Runs on SDL's audio thread. The generator's clock is the host clock plus
@@ -214,17 +263,30 @@ bool WindowAudio::wakeAudio(int64_t nowUs) {
 // Pauses the device once the speaker has been silent for a moment. SDL
 // takes the device's lock to pause it, which the callback holds while it
 // runs, so audioMutex_ is let go first. A device that asked for a larger
-// buffer is opened again with it now, while nothing sounds.
+// buffer is opened again with it now, while nothing sounds. After a longer
+// rest a real-time device is closed: paused, it still wakes its thread for
+// every buffer; the next sound opens it again (window_audio_idle.h).
 void WindowAudio::restWhenSilent() {
   if (!generator_) return;
-  bool reopen = false;
+  bool rest = false, reopen = false;
   {
     std::lock_guard<std::mutex> lock(audioMutex_);
-    if (!audioIdle_.shouldRest()) return;
-    audioIdle_.rest();
-    reopen = audioGuard_.wantsLarger();
+    const int64_t now = nowUs();
+    if (audioIdle_.shouldRest()) {
+      audioIdle_.rest();
+      restedUs_ = now;
+      rest = true;
+      reopen = audioGuard_.wantsLarger();
+    } else if (!audioCloseDue(audioIdle_.resting(), guarded_, restedUs_, now)) {
+      return;
+    }
   }
-  SDL_PauseAudioDevice(audioDevice_, 1);
+  if (!rest) {  // at rest long enough: closed until the next sound
+    letGo();
+    audioRested_ = true;
+    return;
+  }
+  output_->pause(true);
   if (reopen) {
     loseAudio();
     open();

@@ -10,20 +10,47 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "platform/hosts/audio_buffer_guard.h"
 #include "platform/hosts/window_audio_idle.h"
-#include "platform/hosts/window_clock.h"
 #include "platform/sound_generator.h"
 
 namespace platform {
 
+// Where the window's sound goes: SDL's audio device (sdlAudioOutput), or in
+// the tests an output that asks for buffers on a clock of the test's own.
+class AudioOutput {
+ public:
+  // Fills a buffer of frames mono 16-bit samples; called by the output, on a
+  // thread of its own, for each buffer it plays while it is started.
+  using Fill = std::function<void(int16_t *out, int frames)>;
+  struct Opened {
+    int rateHz = 0;
+    int frames = 0;         // samples in each buffer asked for
+    bool realTime = false;  // keeps time of its own and can run out (not a file)
+  };
+
+  virtual ~AudioOutput() = default;
+  // Opens the output, asking for rateHz and a buffer of frames, paused; false
+  // when there is none.
+  virtual bool open(int rateHz, int frames, Fill fill, Opened *opened) = 0;
+  virtual void pause(bool paused) = 0;
+  // Closes it, waiting for a running fill.
+  virtual void close() = 0;
+  // Whether the system's report of a device with this id is about this output.
+  virtual bool is(uint32_t deviceId) const = 0;
+};
+
+std::unique_ptr<AudioOutput> sdlAudioOutput();
+
 class WindowAudio {
  public:
-  explicit WindowAudio(const WindowClock &clock);
+  explicit WindowAudio(std::function<int64_t()> clock,
+                       std::unique_ptr<AudioOutput> output = sdlAudioOutput());
   WindowAudio(const WindowAudio &) = delete;
   WindowAudio &operator=(const WindowAudio &) = delete;
   ~WindowAudio() { close(); }
@@ -44,7 +71,8 @@ class WindowAudio {
   void off();
   void levels(int64_t startUs, const uint8_t *samples, size_t sampleBytes);
 
-  // Pauses the device once the speaker has been silent for a moment.
+  // Pauses the device once the speaker has been silent for a moment, and
+  // closes it after a longer silence (window_audio_idle.h).
   void restWhenSilent();
 
   // SDL_AUDIODEVICEADDED and SDL_AUDIODEVICEREMOVED.
@@ -55,25 +83,28 @@ class WindowAudio {
 
  private:
   void loseAudio();
+  void letGo();
   void openAudio();
-  static void SDLCALL audioCallback(void *self, Uint8 *stream, int len);
   void fillAudio(int16_t *out, int frames);
   int64_t renderedUs() const;
   int64_t generatorUs(int64_t nowUs);
   bool wakeAudio(int64_t nowUs);
-  int64_t nowUs() const { return clock_.nowUs(); }
+  int64_t nowUs() const { return clock_(); }
 
-  const WindowClock &clock_;
+  std::function<int64_t()> clock_;
+  std::unique_ptr<AudioOutput> output_;
+  bool open_ = false;
   bool audioTried_ = false;
   bool audioLost_ = false;         // the device went away; none is open since
+  bool audioRested_ = false;       // the device was closed after a long silence
   bool audioDeviceAdded_ = false;  // the system reported a new output device since
   int64_t audioTriedUs_ = 0;       // when a device was last opened or lost
-  SDL_AudioDeviceID audioDevice_ = 0;
+  int64_t restedUs_ = 0;           // when the device was last paused
   int audioRateHz_;
   std::mutex audioMutex_;
   AudioIdle audioIdle_;
   AudioBufferGuard audioGuard_;
-  bool guarded_ = true;  // the device is a real-time output the guard watches
+  bool guarded_ = true;  // a real-time output: the guard watches it; closed at a long rest
   std::unique_ptr<SoundGenerator> generator_;
   int64_t audioOffsetUs_ = 0;  // generator clock minus host clock
   bool audioAnchored_ = false;

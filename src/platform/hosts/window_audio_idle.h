@@ -69,13 +69,31 @@ class QuietRun {
 constexpr int64_t kAudioRetryUs = 10'000'000;
 
 // Whether a sound asked for at nowUs, with no device open, is to try to open
-// one: the first sound does; after that only when the system has reported a
-// new output device since the last try, or when a device that was open went
-// away at least kAudioRetryUs ago (lastUs: the last try or loss). A machine
-// without a device at all is not asked again and again.
-inline bool audioOpenDue(bool tried, bool deviceAdded, bool lost, int64_t lastUs, int64_t nowUs) {
-  if (!tried) return true;
+// one: the first sound does, and the first after the device was closed at a
+// long rest; after that only when the system has reported a new output
+// device since the last try, or when a device that was open went away at
+// least kAudioRetryUs ago (lastUs: the last try or loss). A machine without a
+// device at all is not asked again and again.
+inline bool audioOpenDue(bool tried, bool deviceAdded, bool lost, bool rested, int64_t lastUs,
+                         int64_t nowUs) {
+  if (!tried || rested) return true;
   return deviceAdded || (lost && nowUs >= lastUs + kAudioRetryUs);
+}
+
+// A paused SDL device still wakes its thread for every buffer to play
+// silence: with buffers of 2.7 ms, hundreds of times a second, a percent or
+// two of a core at a menu. So a device at rest this long is closed, and the
+// next sound opens it again, which costs that sound a few milliseconds (the
+// sound server's new stream). A child at play presses keys more often than
+// this; a program left waiting for a key then wakes only for its screen.
+constexpr int64_t kAudioCloseAfterUs = 2'000'000;
+
+// Whether the device, paused since restedUs, is to be closed at nowUs: one
+// that keeps real time (a sound card, a sound server), resting for
+// kAudioCloseAfterUs. SDL's file output is kept open, as opening it again
+// would start its file anew.
+inline bool audioCloseDue(bool resting, bool realTime, int64_t restedUs, int64_t nowUs) {
+  return resting && realTime && nowUs - restedUs >= kAudioCloseAfterUs;
 }
 
 }  // namespace platform

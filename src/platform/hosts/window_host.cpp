@@ -186,7 +186,7 @@ class WindowHost final : public Host {
   WindowClock clock_;
   WindowPresenter presenter_{options_, clock_};
   WindowEvents events_{options_, clock_};
-  WindowAudio audio_{clock_};
+  WindowAudio audio_{[this] { return clock_.nowUs(); }};
 };
 
 }  // namespace
