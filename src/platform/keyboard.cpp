@@ -27,7 +27,7 @@ constexpr int64_t kPollSliceUs = 1000;
 int64_t pollOwedUs = 0;
 
 int deliver(int code) {
-  host().logEvent("key", "\"code\":" + std::to_string(code));
+  host().logEvent("key", {{"code", code}});
   return code;
 }
 

@@ -13,8 +13,7 @@
 namespace owl {
 
 void logWordTurn() {
-  platform::host().logEvent("word", "\"index\":" + std::to_string(wordList().currentIndex) +
-                                        ",\"text\":" + platform::jsonString(currentWord()));
+  platform::host().logEvent("word", {{"index", wordList().currentIndex}, {"text", currentWord()}});
 }
 
 void drawWordText(int x, int y, int size, int colour, const char *text) {

@@ -190,7 +190,7 @@ TEST(HeadlessLog, EveryLineCarriesTimeAndEvent) {
     delayMs(250);
     platform::nosound();
     host().playLevels(clip, 1);
-    host().logEvent("clip", "\"name\":\"A\"");
+    host().logEvent("clip", {{"name", "A"}});
   });
   EXPECT_FALSE(run.quit);
   std::vector<std::string> evs;
@@ -381,7 +381,7 @@ TEST(HeadlessOutputs, ARunThatNeverFinishedLeavesNoFileBehind) {
   EXPECT_EQ(
       entries(),
       (std::vector<std::string>{std::filesystem::path(platform::wholeFileTemp(o.log)).filename()}));
-  h->logEvent("key", "\"code\":97");
+  h->logEvent("key", {{"code", 97}});
   h.reset();
   EXPECT_TRUE(entries().empty());
 }

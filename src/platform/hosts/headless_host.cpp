@@ -150,15 +150,15 @@ class HeadlessHost final : public Host {
     if (screen().width > 0) lastShown_ = std::make_unique<Framebuffer>(screen());
   }
 
-  void logEvent(const char *ev, const std::string &fields) override {
-    log_.write(clockUs_, ev, fields);
+  void logEvent(const char *ev, const LogFields &fields) override {
+    log_.write(clockUs_, ev, fields.json());
   }
 
   int finish(int exitStatus) override {
     if (finished_) return finishedStatus_;
     finished_ = true;
     quitting_ = true;
-    logEvent("exit", "\"status\":" + std::to_string(exitStatus));
+    logEvent("exit", {{"status", exitStatus}});
     if (log_.isOpen() && !log_.close()) report("cannot write the log " + options_.log);
     const Framebuffer *fb = screen().width > 0 ? &screen() : lastShown_.get();
     if (!options_.screenshot.empty() || !options_.dumpIndexed.empty()) {
