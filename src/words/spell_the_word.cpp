@@ -213,13 +213,8 @@ void spellTurn() {
 
 void spellTheWordGame() {
   auto &st = state();
-  if (voiceOn()) openSoundLibrary("alphabet.slb");
-  bgi::clearviewport();
-  st.activityKey = 'A';
-  st.currentLetter = 'A';
-  loadWordList();
+  startWordActivity();
   turnCount = 0;
-  wordList().currentIndex = 0;
   while (st.activityKey != kEsc) spellTurn();
   platform::discardKeys();
   platform::nosound();
