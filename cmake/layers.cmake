@@ -1,10 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The program's layers are one-way, and the libraries' links are the one
-# record of which layer may use which:
-#
-#   platform <- speech <- shell <- letters <- words
-#                                <- draw
-#                                  program (start-up, menu loop, dispatch) <- app
+# The program's layers are one-way (CONTRIBUTING.md, "Layers", draws them),
+# and the libraries' links are the one record of which layer may use which.
 #
 # Each folder of src/ is built into the library named below. A folder may
 # include only its own headers and those of the libraries its library links,

@@ -116,10 +116,11 @@ void placeLetter(const char *row, int count, int x, int y, int size, int letterC
   bgi::setcolor(letterColour);
   bgi::outtextxy(x, y, text);
   placed.push_back({text[0], x, y, size, letterColour});
-  platform::host().logEvent(row, "\"code\":" + std::to_string(static_cast<unsigned char>(text[0])) +
-                                     ",\"count\":" + std::to_string(count) +
-                                     ",\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
-                                     ",\"size\":" + std::to_string(size));
+  platform::host().logEvent(row, {{"code", static_cast<unsigned char>(text[0])},
+                                  {"count", count},
+                                  {"x", x},
+                                  {"y", y},
+                                  {"size", size}});
 }
 
 void rightAnswer(int letterColour) {

@@ -145,8 +145,7 @@ void closingFigure() {
   auto &st = state();
   const int choice = scaledRandom(2) + 1;
   colour = scaledRandom(15);
-  platform::host().logEvent(
-      "closing", "\"figure\":" + std::to_string(choice) + ",\"colour\":" + std::to_string(colour));
+  platform::host().logEvent("closing", {{"figure", choice}, {"colour", colour}});
   const int cx = st.centreX, cy = st.centreY, maxX = st.maxX, maxY = st.maxY;
   if (choice == 1) {
     bgi::setcolor(colour);
@@ -185,8 +184,7 @@ void playBangerTurn() {
 
   ++turnNumber;
   figureIndex = bangerFigureForTurn(turnNumber, figureIndex, [] { return scaledRandom(18); });
-  platform::host().logEvent("turn", "\"turn\":" + std::to_string(turnNumber) +
-                                        ",\"figure\":" + std::to_string(figureIndex));
+  platform::host().logEvent("turn", {{"turn", turnNumber}, {"figure", figureIndex}});
   if (bangerPraiseOnTurn(turnNumber)) praise();
 
   runBangerPattern();

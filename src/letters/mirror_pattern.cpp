@@ -48,7 +48,7 @@ void runMirrorPattern(const MirrorPatternParams &params, const MirrorFigure &fig
   for (run.point = 0; !aborted && run.point < run.pointCount; run.point = run.point + 1) {
     ++pointsStarted;
     run.colour = params.choosePointColour();
-    platform::host().logEvent("point", "\"colour\":" + std::to_string(run.colour));
+    platform::host().logEvent("point", {{"colour", run.colour}});
     x = static_cast<uint16_t>(scaledRandom(35535) + 100);
     y = static_cast<uint16_t>(scaledRandom(35535) + 100);
     run.stepLimit = params.firstStepLimit;
@@ -64,9 +64,8 @@ void runMirrorPattern(const MirrorPatternParams &params, const MirrorFigure &fig
       if (aborted) break;
     }
   }
-  platform::host().logEvent("pattern", "\"rule\":" + std::to_string(run.rule) +
-                                           ",\"points\":" + std::to_string(pointsStarted) +
-                                           ",\"aborted\":" + (aborted ? "true" : "false"));
+  platform::host().logEvent("pattern",
+                            {{"rule", run.rule}, {"points", pointsStarted}, {"aborted", aborted}});
 }
 
 MirrorPatternParams kaleidoscopeParams(int countRange, int countBase, int twoColourCeiling,

@@ -112,8 +112,7 @@ void flashLetter(int x, int y, int size, int colour, int toneIndex, int firstWai
 
 void zoomLetterIn(int colour, bool pollKeys) {
   auto &st = state();
-  platform::host().logEvent(
-      "letter", "\"code\":" + std::to_string(static_cast<unsigned char>(st.currentLetter)));
+  platform::host().logEvent("letter", {{"code", static_cast<unsigned char>(st.currentLetter)}});
   for (int s = 1; s <= 10; ++s) {
     if (pollKeys && st.activityKey == kEsc) break;
     flashLetter((s + 22) * s, st.centreY, s, colour, s, 20, 15, s == 10);

@@ -16,13 +16,6 @@
 
 namespace bgi {
 
-// The built-in drivers and font are linked in; these symbols only identify
-// them to the register calls.
-char CGA_driver_far[] = "CGA";
-char EGAVGA_driver_far[] = "EGAVGA";
-char Herc_driver_far[] = "HERC";
-char triplex_font_far[] = "TRIP";
-
 namespace {
 
 using platform::Framebuffer;
@@ -297,20 +290,6 @@ void closeFramebuffer() {
 }
 
 }  // namespace
-
-int registerfarbgidriver(void *driver) {
-  if (driver == CGA_driver_far) return CGA;
-  if (driver == EGAVGA_driver_far) return EGA;
-  if (driver == Herc_driver_far) return HERCMONO;
-  g.result = grInvalidDriver;
-  return grInvalidDriver;
-}
-
-int registerfarbgifont(void *font) {
-  if (font == triplex_font_far) return TRIPLEX_FONT;
-  g.result = grInvalidFont;
-  return grInvalidFont;
-}
 
 void detectgraph(int *driver, int *mode) {
   int d = grNotDetected, m = 0;

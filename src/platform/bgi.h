@@ -105,12 +105,6 @@ struct textsettingstype {
   int vert = TOP_TEXT;
 };
 
-// Built-in drivers and the stroked font are always present; registering them
-// succeeds and returns a non-negative handle.
-int registerfarbgidriver(void *driver);
-int registerfarbgifont(void *font);
-extern char CGA_driver_far[], EGAVGA_driver_far[], Herc_driver_far[], triplex_font_far[];
-
 // Detection asks the host which display it has.
 void detectgraph(int *driver, int *mode);
 void initgraph(int *driver, int *mode, const char *path);

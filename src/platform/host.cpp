@@ -2,7 +2,6 @@
 #include "platform/host.h"
 
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
 #include "platform/draw_cost.h"
 #include "platform/keyboard.h"
@@ -31,23 +30,6 @@ InputWake::InputWake(bool wakeOnKey)
 
 bool InputWake::woken() const {
   return wakeOnKey_ && (!typeAhead().empty() || mouseDriver().handlerCalls() != mouseReports_);
-}
-
-std::string jsonString(const char *text) {
-  // The bytes are taken as Latin-1, so that any byte gives a valid string
-  // (a clip or word name comes from a file and need not be UTF-8); written
-  // ASCII only, every byte from 0x7F up comes out as \u00XX.
-  std::string utf8;
-  for (const char *p = text; *p; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x80) {
-      utf8 += char(c);
-    } else {
-      utf8 += char(0xC0 | (c >> 6));
-      utf8 += char(0x80 | (c & 0x3F));
-    }
-  }
-  return nlohmann::json(utf8).dump(-1, ' ', true);
 }
 
 void exitProgram(int status) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/framebuffer.h"
+#include "platform/log_fields.h"
 
 namespace platform {
 
@@ -73,9 +74,9 @@ class Host {
   virtual void setTapAreas(const std::vector<TapArea> &areas) {}
 
   // Adds one event to the run's event log (the headless host writes JSON
-  // lines; the window host drops them). fields is the JSON text that follows
-  // "t" and "ev", e.g. "\"hz\":440" ("" for none).
-  virtual void logEvent(const char *ev, const std::string &fields) {}
+  // lines; the window host keeps them only with --log), its fields after
+  // "t" and "ev" in the order given.
+  virtual void logEvent(const char *ev, const LogFields &fields) {}
 
   // The run is ending with this exit status: the headless host logs
   // {"ev":"exit","status":N} and writes its screenshot, dumps, log and audio
@@ -101,10 +102,5 @@ class InputWake {
   bool wakeOnKey_;
   uint64_t mouseReports_;
 };
-
-// text as a JSON string literal, quotes included, for the fields of a logged
-// event (written by nlohmann::json): quote and backslash escaped, control
-// characters as \b, \t, \n, \f, \r or \u00XX, and bytes from 0x7F up as \u00XX.
-std::string jsonString(const char *text);
 
 }  // namespace platform

@@ -30,7 +30,7 @@ int64_t pollOwedUs = 0;
 std::vector<TapArea> taps;
 
 int deliver(int code) {
-  host().logEvent("key", "\"code\":" + std::to_string(code));
+  host().logEvent("key", {{"code", code}});
   return code;
 }
 

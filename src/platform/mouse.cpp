@@ -43,9 +43,7 @@ void storeMouseReport(int conditions, int buttons, int x, int y) {
   state.buttons = word(buttons);
   state.x = word(x);
   state.y = word(y);
-  host().logEvent("mouse", "\"event\":" + std::to_string(conditions) +
-                               ",\"buttons\":" + std::to_string(buttons) +
-                               ",\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y));
+  host().logEvent("mouse", {{"event", conditions}, {"buttons", buttons}, {"x", x}, {"y", y}});
 }
 
 bool MouseDriver::update(int x, int y, int buttons, bool moved) {

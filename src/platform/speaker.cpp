@@ -13,7 +13,7 @@ void sound(int hz) {
   // less, so such a request never reached the speaker: it keeps what it was doing.
   if (hz <= 18) return;
   Host &h = host();
-  h.logEvent("tone", "\"hz\":" + std::to_string(hz));
+  h.logEvent("tone", {{"hz", hz}});
   h.speakerTone(hz);
 }
 
@@ -34,7 +34,7 @@ void playLevels(const uint8_t *samples, size_t sampleBytes) {
 
 void nosound() {
   Host &h = host();
-  h.logEvent("nosound", "");
+  h.logEvent("nosound", {});
   h.speakerOff();
 }
 

@@ -55,7 +55,7 @@ void delayMs(int ms) {
   // Drawing owed is paid first, so the wait starts with the screen up to date.
   settleDrawing();
   if (ms <= 0) return;
-  host().logEvent("wait", "\"ms\":" + std::to_string(ms));
+  host().logEvent("wait", {{"ms", ms}});
   waitOnTimeline(timelineUs() + static_cast<int64_t>(ms) * 1000, false);
 }
 

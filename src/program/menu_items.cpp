@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/menu_items.h"
 
+#include <array>
+#include <cstddef>
+#include <iterator>
+
 #include "draw/easy_draw.h"
 #include "letters/activities.h"
 #include "shell/adult_control.h"
@@ -10,31 +14,45 @@ namespace owl {
 
 namespace {
 
-// The one dispatch table. The menu screen draws its own labels (shell/menu);
-// a new activity plugs in here and nowhere else. Items without an activity
-// yet are acknowledged ("THANKYOU") and the menu comes back.
-const MenuItem kItems[] = {
-    {'A', "Keyboard banger", keyboardBanger},
-    {'B', "ABC song", abcSong},
-    {'C', "Say the alphabet", sayTheAlphabet},
-    {'D', "Press the letter game", pressTheLetterGame},
-    {'E', "Find the letter game", findTheLetterGame},
-    {'F', "See and say the word", seeAndSayTheWord},
-    {'G', "Spell the word game", spellTheWordGame},
-    {'H', "Easy Draw", easyDraw},
-    {'I', "Adult control and help", adultControl},
-    {0, nullptr, nullptr},
+struct MenuItem {
+  MenuLabel label;     // its line on the menu
+  void (*activity)();  // runs until the child leaves it
 };
+
+// The one dispatch table: an activity joins the menu with its row here, and
+// its letter, its line, the letters the menu takes and the exit entry below
+// them follow from the row's place.
+constexpr MenuItem kItems[] = {
+    {{"KEYBOARD BANGER", "1 - 2 years"}, keyboardBanger},
+    {{"ABC SONG", "all ages"}, abcSong},
+    {{"SAY THE ALPHABET", "2 - 4 years"}, sayTheAlphabet},
+    {{"PRESS THE LETTER GAME", "2 - 5 years"}, pressTheLetterGame},
+    {{"FIND THE LETTER GAME", "3 - 6 years"}, findTheLetterGame},
+    {{"SEE & SAY THE WORD", "3 - 7 years"}, seeAndSayTheWord},
+    {{"SPELL THE WORD GAME", "4 - 7 years"}, spellTheWordGame},
+    {{"EASY DRAW (mouse req.)", "all ages"}, easyDraw},
+    {{"ADULT CONTROL and HELP", ""}, adultControl},
+};
+constexpr int kItemCount = static_cast<int>(std::size(kItems));
+
+constexpr auto kLabels = [] {
+  std::array<MenuLabel, std::size(kItems)> labels{};
+  for (size_t i = 0; i < labels.size(); ++i) labels[i] = kItems[i].label;
+  return labels;
+}();
 
 }  // namespace
 
-const MenuItem *menuItems() {
-  return kItems;
+std::span<const MenuLabel> menuLabels() {
+  return kLabels;
+}
+
+bool isMenuLetter(char key) {
+  return key >= 'A' && key < 'A' + kItemCount;
 }
 
 void runMenuItem(char key) {
-  for (const MenuItem *item = kItems; item->key; ++item)
-    if (item->key == key && item->activity) item->activity();
+  if (isMenuLetter(key)) kItems[key - 'A'].activity();
 }
 
 }  // namespace owl

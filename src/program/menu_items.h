@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The menu's items: which activity each menu letter runs.
+// The menu's items: their lines on the menu and the activity each runs. The
+// items are lettered A, B, ... in the order of the table; the exit entry
+// comes after the last.
 #pragma once
+
+#include <span>
+
+#include "shell/menu.h"
 
 namespace owl {
 
-struct MenuItem {
-  char key;            // the menu letter, upper case
-  const char *title;   // what the item is, for readers of the code and the log
-  void (*activity)();  // runs until the child leaves it; null: acknowledged only
-};
+// The items' lines, in menu order: what drawMenu shows.
+std::span<const MenuLabel> menuLabels();
 
-// The items A..I in menu order, then one with key 0.
-const MenuItem *menuItems();
+// Whether key (upper case) is an item's menu letter.
+bool isMenuLetter(char key);
 
-// Runs the activity of menu letter key ('A'..'I'), if it has one.
+// Runs the activity of menu letter key until the child leaves it.
 void runMenuItem(char key);
 
 }  // namespace owl

@@ -24,12 +24,12 @@ void menuLoop() {
   while (st.menuKey != kEsc) {
     st.menuKey = platform::readUpcasedKey();
     // Ctrl-A (code 1) is not a menu letter: it gets the prompt like any other key.
-    if (st.menuKey >= 'A' && st.menuKey <= 'I') {
+    if (isMenuLetter(st.menuKey)) {
       selectItem(st.menuKey - 'A');
       runMenuItem(st.menuKey);
     }
-    if (st.menuKey >= 'A' && st.menuKey <= 'I') {
-      drawMenu();
+    if (isMenuLetter(st.menuKey)) {
+      drawMenu(menuLabels());
     } else if (st.menuKey != kEsc) {
       if (voiceOn()) openSoundLibrary("banger.slb");
       if (voiceOn()) sayClip("menuletter");
@@ -44,12 +44,12 @@ void menuLoop() {
 void runMenu() {
   startUp();
   platform::discardKeys();
-  drawMenu();
+  drawMenu(menuLabels());
   if (voiceOn()) openSoundLibrary("banger.slb");
   if (voiceOn()) sayClip("ttwelcome");
   if (voiceOn()) closeSoundLibrary();
   menuLoop();
-  selectItem(9);
+  selectItem(static_cast<int>(menuLabels().size()));  // the exit entry
   platform::delayMs(500);
 }
 

@@ -65,7 +65,7 @@ void switchVoice() {
   SharedState &st = state();
   st.voiceFlag = !st.voiceFlag;
   const bool on = voiceOn();
-  platform::host().logEvent("voice", on ? "\"on\":true" : "\"on\":false");
+  platform::host().logEvent("voice", {{"on", on}});
   confirmation(on ? "  The voice/sound is now ON" : "  The voice/sound is now OFF");
   // Said whatever the flag: the parent hears the switch take effect.
   sayClip(on ? "on" : "off");
@@ -98,7 +98,7 @@ void stepLetterStyle() {
       break;
   }
   const std::string name = letterStyleName(st.letterStyle);
-  platform::host().logEvent("style", "\"name\":\"" + name + "\"");
+  platform::host().logEvent("style", {{"name", name}});
   confirmation("  The letter style is now " + name);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -17,23 +18,25 @@ namespace owl {
 
 namespace {
 
-MenuEntry table[] = {
-    {" A - KEYBOARD BANGER          1 - 2 years  "},
-    {" B - ABC SONG                 all ages     "},
-    {" C - SAY THE ALPHABET         2 - 4 years  "},
-    {" D - PRESS THE LETTER GAME    2 - 5 years  "},
-    {" E - FIND THE LETTER GAME     3 - 6 years  "},
-    {" F - SEE & SAY THE WORD       3 - 7 years  "},
-    {" G - SPELL THE WORD GAME      4 - 7 years  "},
-    {" H - EASY DRAW (mouse req.)   all ages     "},
-    {" I - ADULT CONTROL and HELP                "},
-    {" Esc - EXIT to DOS                         "},
-    {nullptr},
-};
+// The menu last drawn: the items' entries, then the exit entry.
+std::vector<MenuEntry> table;
 
 const char kTitle[] = "HAPPY OWL for the ALPHABET and EARLY WORDS      Vers 2.0";
 const char kHeading[] = "M A I N   M E N U            AGE GROUPE ";
-const char kPrompt[] = "PLEASE ENTER A MENU LETTER (A-I) ?";
+const char kExitLine[] = " Esc - EXIT to DOS                         ";
+
+// The entries for items lettered from A, in columns under the heading:
+// " A - KEYBOARD BANGER          1 - 2 years  ".
+void fillTable(std::span<const MenuLabel> items) {
+  table.clear();
+  char line[80];
+  for (size_t i = 0; i < items.size(); ++i) {
+    std::snprintf(line, sizeof line, " %c - %-25s%-13s", static_cast<char>('A' + i), items[i].name,
+                  items[i].ages);
+    table.push_back({line});
+  }
+  table.push_back({kExitLine});
+}
 
 // The values in which the three layouts differ.
 struct Layout {
@@ -41,7 +44,7 @@ struct Layout {
   int ruleTop, frameInset;
   int headingColour, titleTop, headingTop, promptFromBottom;
   int entryLeft;
-  double entryPitch, firstEntryTop;
+  double entriesHeight, firstEntryTop;  // the entries share the height evenly
   int entryFill, entryText;
   // Right-hand panels: fill and text colours; a bottom of 0 leaves the panel out.
   struct {
@@ -50,14 +53,14 @@ struct Layout {
 };
 
 const Layout kColourLayout = {
-    7,  0,  25,   5,    1, 12, 35,
-    20, 26, 28.0, 48.0, 7, 4,  {{40, 120, 0, 10}, {130, 225, 4, 15}, {235, 335, 1, 14}}};
+    7,  0,  25,    5,    1, 12, 35,
+    20, 26, 280.0, 48.0, 7, 4,  {{40, 120, 0, 10}, {130, 225, 4, 15}, {235, 335, 1, 14}}};
 const Layout kHerculesLayout = {
-    0,  15, 25,   5,    15, 12, 35,
-    20, 26, 28.0, 48.0, 0,  15, {{40, 120, 0, 15}, {130, 225, 0, 15}, {235, 335, 0, 15}}};
+    0,  15, 25,    5,    15, 12, 35,
+    20, 26, 280.0, 48.0, 0,  15, {{40, 120, 0, 15}, {130, 225, 0, 15}, {235, 335, 0, 15}}};
 const Layout kShortLayout = {
-    0,  15, 20,   3,    15, 10, 25,
-    15, 20, 14.0, 35.0, 0,  15, {{40, 120, 0, 15}, {130, 175, 0, 15}, {0, 0, 0, 0}}};
+    0,  15, 20,    3,    15, 10, 25,
+    15, 20, 140.0, 35.0, 0,  15, {{40, 120, 0, 15}, {130, 175, 0, 15}, {0, 0, 0, 0}}};
 
 // What the panels say: a word for the child at the top, the two keys a
 // parent needs below. Lines stand 11 pixels apart; the short layout's
@@ -94,19 +97,18 @@ void drawPanels(const Layout &layout) {
 // of the one above, so an entry's area ends where the next label begins.
 void setMenuTaps() {
   std::vector<platform::TapArea> areas;
-  for (int i = 0; table[i].text; ++i) {
-    const char *text = table[i].text;
-    while (*text == ' ') ++text;
+  for (size_t i = 0; i < table.size(); ++i) {
+    const char *label = table[i].text.c_str();
     platform::TapArea a;
     a.left = table[i].x;
     a.top = table[i].y;
-    a.right = table[i].x + bgi::textwidth(table[i].text) + 10;
-    a.bottom = table[i].y + bgi::textheight(table[i].text) + 10;
-    if (table[i + 1].text) a.bottom = std::min(a.bottom, table[i + 1].y - 1);
-    const bool esc = std::strncmp(text, "Esc", 3) == 0;
-    const char letter = char(std::tolower(static_cast<unsigned char>(*text)));
-    a.key = esc ? platform::KeyStroke{kEsc, platform::scan::kEsc}
-                : platform::KeyStroke{uint8_t(letter), platform::usScanCode(letter)};
+    a.right = table[i].x + bgi::textwidth(label) + 10;
+    a.bottom = table[i].y + bgi::textheight(label) + 10;
+    if (i + 1 < table.size()) a.bottom = std::min(a.bottom, table[i + 1].y - 1);
+    const bool exitEntry = i + 1 == table.size();
+    const char letter = static_cast<char>('a' + i);
+    a.key = exitEntry ? platform::KeyStroke{kEsc, platform::scan::kEsc}
+                      : platform::KeyStroke{uint8_t(letter), platform::usScanCode(letter)};
     areas.push_back(a);
   }
   platform::setTapAreas(areas);
@@ -128,11 +130,17 @@ void drawLayout(const Layout &layout) {
   bgi::setcolor(layout.headingColour);
   bgi::outtextxy((st.maxX - bgi::textwidth(kTitle)) / 2, layout.titleTop, kTitle);
   bgi::outtextxy(40, layout.headingTop, kHeading);
-  bgi::outtextxy(40, st.maxY - layout.promptFromBottom, kPrompt);
-  for (int i = 0; table[i].text; ++i) {
+  char prompt[40];
+  std::snprintf(prompt, sizeof prompt, "PLEASE ENTER A MENU LETTER (A-%c) ?",
+                static_cast<char>('A' + table.size() - 2));
+  bgi::outtextxy(40, st.maxY - layout.promptFromBottom, prompt);
+  const double pitch = layout.entriesHeight / static_cast<double>(table.size());
+  for (size_t i = 0; i < table.size(); ++i) {
     table[i].x = layout.entryLeft;
-    table[i].y = static_cast<int>(std::trunc(i * layout.entryPitch + layout.firstEntryTop));
-    framedLabel(table[i].x, table[i].y, table[i].text, layout.entryFill, layout.entryText, 8, 15);
+    table[i].y =
+        static_cast<int>(std::trunc(static_cast<double>(i) * pitch + layout.firstEntryTop));
+    framedLabel(table[i].x, table[i].y, table[i].text.c_str(), layout.entryFill, layout.entryText,
+                8, 15);
   }
   drawPanels(layout);
   setMenuTaps();
@@ -140,11 +148,12 @@ void drawLayout(const Layout &layout) {
 
 }  // namespace
 
-MenuEntry *menuTable() {
+std::span<const MenuEntry> menuTable() {
   return table;
 }
 
-void drawMenu() {
+void drawMenu(std::span<const MenuLabel> items) {
+  fillTable(items);
   const SharedState &st = state();
   const int driver = st.graphicsDriver, mode = st.graphicsMode;
   // Four tests one after another; at most one holds. A driver other than
@@ -159,11 +168,12 @@ void selectItem(int itemNumber) {
   const SharedState &st = state();
   platform::setTapAreas({});  // the menu goes
   const MenuEntry &entry = table[itemNumber];
-  framedLabel(entry.x, entry.y, entry.text, 0, 10, 15, 8);
+  const bool exitEntry = itemNumber + 1 == static_cast<int>(table.size());
+  framedLabel(entry.x, entry.y, entry.text.c_str(), 0, 10, 15, 8);
   if (st.graphicsDriver == bgi::HERCMONO || st.graphicsDriver == bgi::CGA)
-    framedLabel(entry.x, entry.y, entry.text, 15, 0, 15, 15);
+    framedLabel(entry.x, entry.y, entry.text.c_str(), 15, 0, 15, 15);
   if (voiceOn()) openSoundLibrary("banger.slb");
-  if (voiceOn() && itemNumber != 9) sayClip("THANKYOU");
+  if (voiceOn() && !exitEntry) sayClip("THANKYOU");
   if (voiceOn()) closeSoundLibrary();
 }
 

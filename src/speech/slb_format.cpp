@@ -176,10 +176,6 @@ Expansion expandClip(uint8_t method, const uint8_t *packed, size_t packedBytes, 
   return e;
 }
 
-std::vector<uint8_t> packStored(const std::vector<uint8_t> &samples) {
-  return samples;
-}
-
 bool packSevenBit(const std::vector<uint8_t> &samples, std::vector<uint8_t> *out) {
   out->clear();
   for (uint8_t b : samples)
@@ -263,7 +259,7 @@ std::vector<uint8_t> packTwoByteMarker(const std::vector<uint8_t> &samples) {
 }
 
 PackedClip packClip(const std::vector<uint8_t> &samples) {
-  PackedClip best{Stored, packStored(samples)};
+  PackedClip best{Stored, samples};  // stored: the samples as they are
   auto consider = [&](uint8_t method, std::vector<uint8_t> &&data) {
     if (data.size() < best.data.size()) best = PackedClip{method, std::move(data)};
   };

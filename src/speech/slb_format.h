@@ -84,9 +84,9 @@ struct PackedClip {
   std::vector<uint8_t> data;
 };
 
-// Each packer returns the packed bytes for one method; packSevenBit returns
-// false when a sample byte has its top bit set (the method cannot carry it).
-std::vector<uint8_t> packStored(const std::vector<uint8_t> &samples);
+// Each packer returns the packed bytes for one method (Stored keeps the
+// samples as they are); packSevenBit returns false when a sample byte has its
+// top bit set (the method cannot carry it).
 bool packSevenBit(const std::vector<uint8_t> &samples, std::vector<uint8_t> *out);
 std::vector<uint8_t> packOneByteMarker(const std::vector<uint8_t> &samples);
 std::vector<uint8_t> packTwoByteMarker(const std::vector<uint8_t> &samples);

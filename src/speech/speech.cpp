@@ -38,8 +38,7 @@ void openSoundLibrary(const char *fileName) {
   lastSpeechError = slbOpenLibrary(libraryNameCopy);
   failedOnClip = false;
   // Logged before a fatal end, so that the log shows the open that failed.
-  platform::host().logEvent("open", "\"file\":" + platform::jsonString(libraryNameCopy) +
-                                        ",\"result\":" + std::to_string(lastSpeechError));
+  platform::host().logEvent("open", {{"file", libraryNameCopy}, {"result", lastSpeechError}});
   if (lastSpeechError != 0) speechFatal(lastSpeechError);
 }
 
@@ -53,15 +52,14 @@ void sayClip(const char *clipName) {
   uint16_t sampleLength = 0;
   lastSpeechError = slbLoadClipInto(clipNameCopy, packedBuffer, sampleBuffer, &sampleLength);
   if (lastSpeechError != 0) speechFatal(lastSpeechError);
-  platform::host().logEvent(
-      "clip", "\"name\":" + platform::jsonString(slb::lookupName(clipNameCopy).c_str()) +
-                  ",\"bytes\":" + std::to_string(sampleLength));
+  platform::host().logEvent("clip",
+                            {{"name", slb::lookupName(clipNameCopy)}, {"bytes", sampleLength}});
   slbPlaySamples(sampleBuffer, sampleLength);
 }
 
 void closeSoundLibrary() {
   slbCloseLibrary();  // its result is of no interest: closing cannot fail in a way that matters
-  platform::host().logEvent("close", "");
+  platform::host().logEvent("close", {});
 }
 
 std::string speechFatalMessage(int16_t code) {

@@ -131,12 +131,7 @@ void seeAndSayTurn() {
 
 void seeAndSayTheWord() {
   auto &st = state();
-  if (voiceOn()) openSoundLibrary("alphabet.slb");
-  bgi::clearviewport();
-  st.activityKey = 'A';
-  st.currentLetter = 'A';
-  loadWordList();
-  wordList().currentIndex = 0;
+  startWordActivity();
   while (st.activityKey != kEsc) seeAndSayTurn();
   platform::discardKeys();
   platform::nosound();

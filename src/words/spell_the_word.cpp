@@ -37,8 +37,7 @@ void sayOneOf(const char *const (&clips)[n], int value) {
 }
 
 void logAnswer(const char *ev, int position, int code, int misses) {
-  platform::host().logEvent(ev, "\"position\":" + std::to_string(position) + ",\"code\":" +
-                                    std::to_string(code) + ",\"misses\":" + std::to_string(misses));
+  platform::host().logEvent(ev, {{"position", position}, {"code", code}, {"misses", misses}});
 }
 
 void askForTheWord() {
@@ -161,7 +160,7 @@ void shapesKaleidoscope() {
   platform::discardKeys();
   const int shape = scaledRandom(9) + 1;
   const MirrorPatternParams params = kaleidoscopeParams(40, 20, 12, 100, true);
-  platform::host().logEvent("shape", "\"shape\":" + std::to_string(shape));
+  platform::host().logEvent("shape", {{"shape", shape}});
   runMirrorPattern(params,
                    [shape](int x, int y, int, MirrorRun &run) { drawShape(shape, x, y, run); });
 }
@@ -214,13 +213,8 @@ void spellTurn() {
 
 void spellTheWordGame() {
   auto &st = state();
-  if (voiceOn()) openSoundLibrary("alphabet.slb");
-  bgi::clearviewport();
-  st.activityKey = 'A';
-  st.currentLetter = 'A';
-  loadWordList();
+  startWordActivity();
   turnCount = 0;
-  wordList().currentIndex = 0;
   while (st.activityKey != kEsc) spellTurn();
   platform::discardKeys();
   platform::nosound();

@@ -8,13 +8,24 @@
 #include "platform/bgi.h"
 #include "platform/host.h"
 #include "shell/screen_helpers.h"
+#include "shell/state.h"
+#include "speech/speech.h"
 #include "words/word_list.h"
 
 namespace owl {
 
+void startWordActivity() {
+  auto &st = state();
+  if (voiceOn()) openSoundLibrary("alphabet.slb");
+  bgi::clearviewport();
+  st.activityKey = 'A';
+  st.currentLetter = 'A';
+  loadWordList();
+  wordList().currentIndex = 0;
+}
+
 void logWordTurn() {
-  platform::host().logEvent("word", "\"index\":" + std::to_string(wordList().currentIndex) +
-                                        ",\"text\":" + platform::jsonString(currentWord()));
+  platform::host().logEvent("word", {{"index", wordList().currentIndex}, {"text", currentWord()}});
 }
 
 void drawWordText(int x, int y, int size, int colour, const char *text) {

@@ -4,6 +4,11 @@
 
 namespace owl {
 
+// The start of either activity: the alphabet library opened (with the voice
+// on), the screen cleared, the keys reset, and the word list loaded afresh
+// with its first entry current.
+void startWordActivity();
+
 // Logs the entry a turn asks: {"ev":"word","index":N,"text":"..."}.
 void logWordTurn();
 // Draws a word centred on (x, y) at size in colour, in the letter style (in

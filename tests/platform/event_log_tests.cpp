@@ -43,14 +43,35 @@ TEST(EventLogStrings, EscapedAsAsciiJson) {
       {"caf\xe9", R"("caf\u00e9")"},
       {"\x80\xff", R"("\u0080\u00ff")"},
   };
-  for (const auto &c : cases) EXPECT_EQ(platform::jsonString(c.text), c.json) << c.json;
+  for (const auto &c : cases)
+    EXPECT_EQ(platform::LogFields({{"text", c.text}}).json(), std::string("\"text\":") + c.json)
+        << c.json;
+}
+
+// Fields come out in the order given (not sorted by name), numbers as whole
+// numbers of their own type and truth values as JSON's true and false.
+TEST(EventLogStrings, FieldsInTheOrderGiven) {
+  EXPECT_EQ(platform::LogFields().json(), "");
+  const uint16_t bytes = 65535;
+  const int16_t result = -32768;
+  const int64_t ms = int64_t{1} << 40;
+  EXPECT_EQ(platform::LogFields({{"name", std::string("WAYTOGO")},
+                                 {"bytes", bytes},
+                                 {"result", result},
+                                 {"code", static_cast<unsigned char>('\xe9')},
+                                 {"ms", ms},
+                                 {"aborted", false},
+                                 {"on", true}})
+                .json(),
+            R"("name":"WAYTOGO","bytes":65535,"result":-32768,"code":233,"ms":1099511627776,)"
+            R"("aborted":false,"on":true)");
 }
 
 TEST(EventLogStrings, EveryByteReadsBackAsItself) {
   for (int b = 1; b < 256; ++b) {
     const std::string text = {'<', char(b), '>'};
-    const auto e = testing_support::parseLogLine(R"({"t":0,"ev":"word","text":)" +
-                                                 platform::jsonString(text.c_str()) + "}");
+    const auto e = testing_support::parseLogLine(
+        R"({"t":0,"ev":"word",)" + platform::LogFields({{"text", text}}).json() + "}");
     ASSERT_TRUE(e) << b;
     EXPECT_EQ(e->str("text"), text) << b;
   }

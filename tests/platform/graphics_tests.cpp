@@ -945,17 +945,6 @@ TEST(GraphicsStart, InitgraphSetsTheDefaults) {
   closegraph();
 }
 
-TEST(GraphicsStart, BuiltInDriversAndFontRegister) {
-  EXPECT_GE(registerfarbgidriver(CGA_driver_far), 0);
-  EXPECT_GE(registerfarbgidriver(EGAVGA_driver_far), 0);
-  EXPECT_GE(registerfarbgidriver(Herc_driver_far), 0);
-  EXPECT_GE(registerfarbgifont(triplex_font_far), 0);
-  char other[4] = "X";
-  EXPECT_LT(registerfarbgidriver(other), 0);
-  EXPECT_LT(registerfarbgifont(other), 0);
-  graphresult();
-}
-
 TEST(GraphicsStart, EveryResultCodeHasItsOwnMessage) {
   std::vector<std::string> seen;
   for (int code : {grOk, grNoInitGraph, grNotDetected, grFileNotFound, grInvalidDriver, grNoLoadMem,

@@ -209,7 +209,7 @@ TEST(HeadlessLog, EveryLineCarriesTimeAndEvent) {
     delayMs(250);
     platform::nosound();
     host().playLevels(clip, 1);
-    host().logEvent("clip", "\"name\":\"A\"");
+    host().logEvent("clip", {{"name", "A"}});
   });
   EXPECT_FALSE(run.quit);
   std::vector<std::string> evs;
@@ -403,7 +403,7 @@ TEST(HeadlessOutputs, ARunThatNeverFinishedLeavesNoFileBehind) {
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(names[0].rfind("run.jsonl.part", 0), 0u) << names[0];
   EXPECT_EQ(names[1].rfind("run.wav.part", 0), 0u) << names[1];
-  h->logEvent("key", "\"code\":97");
+  h->logEvent("key", {{"code", 97}});
   h.reset();
   EXPECT_TRUE(entries().empty());
 }

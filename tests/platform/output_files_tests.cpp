@@ -94,7 +94,7 @@ void runHeadlessOnAFullDisk(const platform::Options &options) {
   for (size_t i = 0; i < fb.pixels.size(); ++i)
     fb.pixels[i] = uint8_t((i * 2654435761u) >> 13) & 15;
   ++fb.generation;
-  for (int i = 0; i < 1000; ++i) host->logEvent("clip", "\"name\":\"WAYTOGO\",\"result\":0");
+  for (int i = 0; i < 1000; ++i) host->logEvent("clip", {{"name", "WAYTOGO"}, {"result", 0}});
   platform::sound(440);
   host->waitUntil(host->nowUs() + 1'000'000, false);
   std::fprintf(stderr, "status %d", host->finish(0));
@@ -202,7 +202,7 @@ TEST(OutputFiles, AnOutputToAPipeIsWrittenThroughIt) {
   platform::setHost(host.get());
   int driver = bgi::EGA, mode = bgi::EGAHI;
   bgi::initgraph(&driver, &mode, "");
-  host->logEvent("clip", "\"name\":\"A\",\"result\":0");
+  host->logEvent("clip", {{"name", "A"}, {"result", 0}});
   EXPECT_EQ(host->finish(0), 0);
   bgi::closegraph();
   platform::setHost(nullptr);

@@ -59,11 +59,11 @@ TEST_F(SharedScreens, PraiseTonesRiseThenWayToGoIsShownSaidAndWipedOut) {
 // of one second) and with it shown (the wait of two seconds).
 class WayToGoCamera : public testing_support::FakeHost {
  public:
-  void logEvent(const char *ev, const std::string &fields) override {
+  void logEvent(const char *ev, const platform::LogFields &fields) override {
     FakeHost::logEvent(ev, fields);
     if (std::string(ev) != "wait") return;
-    if (fields == "\"ms\":1000") before = platform::screen().pixels;
-    if (fields == "\"ms\":2000") shot = platform::screen().pixels;
+    if (fields.json() == "\"ms\":1000") before = platform::screen().pixels;
+    if (fields.json() == "\"ms\":2000") shot = platform::screen().pixels;
   }
   std::vector<uint8_t> before, shot;
 };

@@ -8,6 +8,7 @@
 
 #include "platform/bgi.h"
 #include "platform/dosfile.h"
+#include "program/menu_items.h"
 #include "shell/menu.h"
 #include "shell_fixture.h"
 #include "support/headless_run.h"
@@ -31,7 +32,7 @@ class SelectItem : public SharedScreens, public ::testing::WithParamInterface<Se
 TEST_P(SelectItem, ShowsTheEntryPressedAndSpeaksOnlyWithTheVoiceOn) {
   const Selection &s = GetParam();
   platform::setDataDir(testing_support::quietDataDir());
-  owl::drawMenu();
+  owl::drawMenu(owl::menuLabels());
   owl::state().voiceFlag = s.voice == 1;
   host_.events.clear();
   owl::selectItem(s.item);
@@ -66,6 +67,31 @@ INSTANTIATE_TEST_SUITE_P(
         Selection{"exit_voice_off", 9, 0, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The menu letters whatever items it is given from A in their order, shares
+// the layout's rows among them and the exit entry, and takes the entry after
+// the last item as the exit.
+TEST_F(SharedScreens, TheItemsGivenMakeTheEntriesAndTheExitFollows) {
+  platform::setDataDir(testing_support::quietDataDir());
+  const owl::MenuLabel items[] = {{"ONE", "1 - 2 years"}, {"TWO", ""}, {"THREE", "all ages"}};
+  owl::drawMenu(items);
+  const auto table = owl::menuTable();
+  ASSERT_EQ(table.size(), 4u);
+  EXPECT_EQ(table[0].text, " A - ONE                      1 - 2 years  ");
+  EXPECT_EQ(table[1].text, " B - TWO                                   ");
+  EXPECT_EQ(table[2].text, " C - THREE                    all ages     ");
+  EXPECT_EQ(table[3].text, " Esc - EXIT to DOS                         ");
+  // Colour layout: 280 pixels of rows from 48, shared by four entries.
+  const int tops[] = {48, 118, 188, 258};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(table[i].y, tops[i]) << i;
+
+  owl::state().voiceFlag = true;
+  host_.events.clear();
+  owl::selectItem(2);
+  owl::selectItem(3);
+  EXPECT_EQ(eventLines({"open", "clip", "close"}),
+            (std::vector<std::string>{kThanks[0], kThanks[1], kThanks[2], kThanks[0], "close"}));
+}
+
 // On the two-colour displays the pressed entry is drawn again inverted: a
 // foreground label with its text in the background colour, so that it
 // stands out where light green on black would look like every other entry.
@@ -76,7 +102,7 @@ class SelectItemTwoColour : public testing_support::ProgramFixture,
 };
 
 TEST_P(SelectItemTwoColour, ThePressedEntryIsInverted) {
-  owl::drawMenu();
+  owl::drawMenu(owl::menuLabels());
   owl::state().voiceFlag = false;
   const owl::MenuEntry &entry = owl::menuTable()[3];
   // The text's rows and columns: 8 pixels a character, 6 in from the corner.

@@ -219,7 +219,7 @@ class SlbPackRoundTrip : public ::testing::TestWithParam<PackCase> {};
 TEST_P(SlbPackRoundTrip, EveryPackerRoundTripsAndTheSmallestIsChosen) {
   const Bytes &s = GetParam().samples;
   const Bytes one = slb::packOneByteMarker(s), two = slb::packTwoByteMarker(s);
-  expectRoundTrip(s, 0, slb::packStored(s));
+  expectRoundTrip(s, 0, s);
   expectRoundTrip(s, 2, one);
   expectRoundTrip(s, 2, two);
   ASSERT_GE(one.size(), 2u);

@@ -58,12 +58,12 @@ bool FakeHost::openScreen() {
   return screenAvailable;
 }
 
-void FakeHost::logEvent(const char *ev, const std::string &fields) {
+void FakeHost::logEvent(const char *ev, const platform::LogFields &fields) {
   // Through the same parser as the headless host's log, so a malformed
   // field fails here too.
   const std::string line = "{\"t\":" + std::to_string(now_ / 1000) + "." +
                            std::to_string(1000 + now_ % 1000).substr(1) + ",\"ev\":\"" + ev + "\"" +
-                           (fields.empty() ? "" : "," + fields) + "}";
+                           (fields.json().empty() ? "" : "," + fields.json()) + "}";
   if (auto e = parseLogLine(line)) events.push_back(*e);
 }
 

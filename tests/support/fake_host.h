@@ -35,7 +35,7 @@ class FakeHost : public platform::Host {
   void closeScreen() override { ++closes; }
   std::string screenProblem() const override { return screenAvailable ? "" : "no test screen"; }
   void showFatalMessage(const std::string &message) override { fatalMessages.push_back(message); }
-  void logEvent(const char *ev, const std::string &fields) override;
+  void logEvent(const char *ev, const platform::LogFields &fields) override;
 
   void setDisplay(platform::Display d) { display_ = d; }
   // Sets the clock (a test of long runs may start late in the day).

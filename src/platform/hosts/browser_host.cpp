@@ -223,8 +223,8 @@ class BrowserHost final : public Host {
 
   void setTapAreas(const std::vector<TapArea> &areas) override { pointer_.setTapAreas(areas); }
 
-  void logEvent(const char *ev, const std::string &fields) override {
-    jsLogEvent(double(nowUs()) / 1000.0, ev, fields.c_str());
+  void logEvent(const char *ev, const LogFields &fields) override {
+    jsLogEvent(double(nowUs()) / 1000.0, ev, fields.json().c_str());
   }
 
   int finish(int exitStatus) override {

@@ -163,15 +163,15 @@ class HeadlessHost final : public Host {
 
   void setTapAreas(const std::vector<TapArea> &areas) override { taps_.setAreas(areas); }
 
-  void logEvent(const char *ev, const std::string &fields) override {
-    log_.write(clockUs_, ev, fields);
+  void logEvent(const char *ev, const LogFields &fields) override {
+    log_.write(clockUs_, ev, fields.json());
   }
 
   int finish(int exitStatus) override {
     if (finished_) return finishedStatus_;
     finished_ = true;
     quitting_ = true;
-    logEvent("exit", "\"status\":" + std::to_string(exitStatus));
+    logEvent("exit", {{"status", exitStatus}});
     if (log_.isOpen() && !log_.close())
       report("cannot write the log " + options_.log + ": " + writeErrorText(errno));
     const Framebuffer *fb = screen().width > 0 ? &screen() : lastShown_.get();

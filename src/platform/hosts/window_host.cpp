@@ -101,8 +101,8 @@ class WindowHost final : public Host {
 
   // With --log the window keeps the event log too, with the real clock's
   // times (for measuring the program's pace against a headless run).
-  void logEvent(const char *ev, const std::string &fields) override {
-    log_.write(nowUs(), ev, fields);
+  void logEvent(const char *ev, const LogFields &fields) override {
+    log_.write(nowUs(), ev, fields.json());
   }
 
   int finish(int exitStatus) override {
