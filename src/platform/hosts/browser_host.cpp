@@ -20,17 +20,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosts/audio_clock.h"
 #include "platform/hosts/browser_input.h"
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/touch_keys.h"
 #include "platform/hosts/wait_loop.h"
-#include "platform/hosts/window_audio_idle.h"
 #include "platform/hosts/window_picture.h"
 #include "platform/keyboard.h"
 #include "platform/message_screen.h"
 #include "platform/mouse.h"
-#include "platform/sound_generator.h"
 #include "platform/speaker.h"
 
 namespace platform {
@@ -94,24 +91,16 @@ EM_JS(void, jsKeyWait, (int waiting), {
   if (Module.owlKeyWait) Module.owlKeyWait(!!waiting);
 });
 
-// Audio: the rate of the page's audio sink (0: none), samples to it, how
-// long it still has to play what it was given, and rest or wake of the sink.
-EM_JS(int, jsAudioRate, (), {
-  return Module.owlAudioRate ? Module.owlAudioRate() : 0;
+// The speaker's events, stamped with the program's clock (microseconds),
+// to the page's audio worklet, which renders them (speaker-worklet.js).
+EM_JS(void, jsSoundTone, (double tUs, int hz), {
+  if (Module.owlSound) Module.owlSound('tone', tUs, hz, null);
 });
-EM_JS(void, jsAudioPost, (const int16_t *pcm, int count), {
-  Module.owlAudioPost(HEAP16.subarray(pcm >> 1, (pcm >> 1) + count));
+EM_JS(void, jsSoundOff, (double tUs), {
+  if (Module.owlSound) Module.owlSound('off', tUs, 0, null);
 });
-EM_JS(double, jsAudioQueuedUs, (), {
-  return Module.owlAudioQueuedUs();
-});
-EM_JS(void, jsAudioRest, (int rest), {
-  Module.owlAudioRest(!!rest);
-});
-// Tells the page the lead the host keeps (ms); returns how often the sink
-// has run dry in the middle of a sound so far.
-EM_JS(int, jsAudioLead, (double leadMs), {
-  return Module.owlAudioLead ? Module.owlAudioLead(leadMs) : 0;
+EM_JS(void, jsSoundLevels, (double tUs, const uint8_t *bits, int count), {
+  if (Module.owlSound) Module.owlSound('levels', tUs, 0, HEAPU8.slice(bits, bits + count));
 });
 
 EM_JS(void, jsToggleFullScreen, (), {
@@ -130,25 +119,6 @@ constexpr int64_t kFrameUs = 1000000 / 60;
 // own clock) still lets the browser paint, take input and feed the sound
 // this often.
 constexpr int64_t kYieldEveryUs = 8000;
-
-// Audio. The page's sink plays what it is given; the host keeps a lead of
-// sound in it, topping it up at least every kAudioFeedUs while the speaker
-// sounds. A sound asked for is heard the lead plus kAudioFeedUs later (plus
-// the browser's own output delay), whatever the moment of the top-ups, so
-// tones keep their lengths. The lead covers the steps in which the audio
-// clock moves (up to 15 ms in Chromium) and the timers' lateness: it starts
-// at kAudioLeadUs and grows by kAudioLeadStepUs each time the sink runs dry
-// in the middle of a sound (a slow or busy tablet), up to kAudioLeadMaxUs.
-// After kAudioRestAfterUs of silence the sink rests and the host stops waking
-// for it.
-constexpr int64_t kAudioLeadUs = 30000;
-constexpr int64_t kAudioLeadStepUs = 15000;
-constexpr int64_t kAudioLeadMaxUs = 120000;
-constexpr int64_t kAudioFeedUs = 5000;
-constexpr int64_t kAudioRestAfterUs = 250000;
-// The host-to-sound-clock offset follows the sink as the window host's does
-// (audio_clock.h): a sixteenth at a time, which smooths the steps in which
-// the audio clock moves, and at once after a stall.
 
 // How long a fatal message stays without a key.
 constexpr int64_t kFatalMessageUs = 8'000'000;
@@ -183,20 +153,25 @@ class BrowserHost final : public Host {
     waitFramePaced(steps, deadlineUs, wakeOnKey);
   }
 
+  // The page's audio worklet renders the speaker from these events as the
+  // sound is asked for: nothing is rendered ahead here.
   void speakerTone(int hz) override {
-    if (!startSound()) return;
-    generator_->tone(nowUs() + audioOffsetUs_, hz);
+    if (hz <= 0) return speakerOff();
+    jsSoundTone(double(nowUs()), hz);
+    soundOn_ = true;
   }
 
   void speakerOff() override {
-    // A resting sink is silent already; it stays at rest.
-    if (!generator_ || idle_.resting()) return;
-    generator_->off(nowUs() + audioOffsetUs_);
+    if (!soundOn_) return;
+    jsSoundOff(double(nowUs()));
+    soundOn_ = false;
   }
 
   void playLevels(const uint8_t *samples, size_t sampleBytes) override {
     const int64_t start = nowUs();
-    if (startSound()) generator_->levels(start + audioOffsetUs_, samples, sampleBytes);
+    if (samples && sampleBytes > 0) jsSoundLevels(double(start), samples, int(sampleBytes));
+    // (The speaker is silent after a clip's last bit.)
+    soundOn_ = false;
     // The caller is held for the clip's length; meanwhile the screen is kept
     // up and keys typed go into the type-ahead buffer.
     waitUntil(start + levelsDurationUs(sampleBytes), false);
@@ -226,7 +201,7 @@ class BrowserHost final : public Host {
   }
 
   int finish(int exitStatus) override {
-    if (generator_ && !idle_.resting()) jsAudioRest(1);
+    speakerOff();
     return exitStatus;
   }
 
@@ -272,10 +247,7 @@ class BrowserHost final : public Host {
   // The browser host's part in a wait (wait_loop.h).
   struct WaitSteps {
     BrowserHost &host;
-    int64_t tend() {
-      host.feedAudio();
-      return host.nowUs();
-    }
+    int64_t tend() { return host.nowUs(); }
     int64_t nowUs() { return host.nowUs(); }
     bool presentWanted() { return host.presentWanted(); }
     int64_t nextFrameUs() { return host.lastPresentUs_ + kFrameUs; }
@@ -287,10 +259,7 @@ class BrowserHost final : public Host {
       host.sleep(0);
       return true;
     }
-    // While the speaker sounds, the sink is topped up every kAudioFeedUs.
-    int64_t wakeUs(int64_t now, int64_t atUs) {
-      return host.audioAwake() ? std::min(atUs, now + kAudioFeedUs) : atUs;
-    }
+    int64_t wakeUs(int64_t now, int64_t atUs) { return atUs; }
     // A wait for input alone is a key prompt, which the page is told of; it
     // sleeps without a timer.
     void sleep(int64_t now, int64_t wakeUs, bool inputOnly) {
@@ -304,66 +273,6 @@ class BrowserHost final : public Host {
   void sleep(double ms) {
     jsSleep(ms);
     lastYieldUs_ = nowUs();
-  }
-
-  // --- audio ------------------------------------------------------------------
-
-  bool audioAwake() const { return generator_ && !idle_.resting(); }
-
-  // Makes the generator ready for a sound asked for now: opened at the first
-  // sound, woken from rest, and the sink topped up so that the clocks are
-  // lined up. False when there is no sink (silence).
-  bool startSound() {
-    if (!audioTried_) {
-      audioTried_ = true;
-      const int rate = jsAudioRate();
-      if (rate > 0) {
-        generator_ = std::make_unique<SoundGenerator>(SoundGenerator::kTickRateOutput);
-        // The sink plays at the speaker's own tick rate and the browser
-        // resamples it for the device; any other rate would play at the
-        // wrong pitch, so it stays silent.
-        if (rate != generator_->outputRateHz()) generator_.reset();
-      }
-    }
-    if (!generator_) return false;
-    if (idle_.wake()) {
-      jsAudioRest(0);
-      anchored_ = false;
-    }
-    feedAudio();
-    return true;
-  }
-
-  // Tops the sink up to the lead and lines the host clock up with it.
-  void feedAudio() {
-    if (!audioAwake()) return;
-    const int starved = jsAudioLead(double(leadUs_) / 1000.0);
-    if (starved > starvedSeen_) {
-      // (The page's count goes on from an earlier run of the program.)
-      if (starvedSeen_ >= 0) leadUs_ = std::min(leadUs_ + kAudioLeadStepUs, kAudioLeadMaxUs);
-      starvedSeen_ = starved;
-    }
-    const int64_t now = nowUs();
-    int64_t queuedUs = int64_t(jsAudioQueuedUs());
-    const int64_t addUs = leadUs_ - queuedUs;
-    if (addUs >= kAudioFeedUs / 2 || !anchored_) {
-      const int64_t endUs = renderedUs_ + std::max<int64_t>(addUs, 0);
-      pcm_.clear();
-      generator_->render(endUs, pcm_);
-      if (!pcm_.empty()) jsAudioPost(pcm_.data(), int(pcm_.size()));
-      idle_.rendered(generator_->silent(), endUs - renderedUs_);
-      queuedUs += endUs - renderedUs_;
-      renderedUs_ = endUs;
-    }
-    // The sound at renderedUs_ is heard at host time now + queuedUs; a sound
-    // asked for at host time h is to be heard at h + the lead + a feed.
-    const int64_t linedUp = renderedUs_ - (now + queuedUs) + leadUs_ + kAudioFeedUs;
-    audioOffsetUs_ = slewAudioOffsetTowards(audioOffsetUs_, anchored_, linedUp);
-    anchored_ = true;
-    if (idle_.shouldRest()) {
-      idle_.rest();
-      jsAudioRest(1);
-    }
   }
 
   // --- screen -----------------------------------------------------------------
@@ -421,15 +330,7 @@ class BrowserHost final : public Host {
   int64_t lastYieldUs_ = 0;
   std::vector<uint32_t> rgba_;
 
-  bool audioTried_ = false;
-  std::unique_ptr<SoundGenerator> generator_;
-  AudioIdle idle_{kAudioRestAfterUs};
-  bool anchored_ = false;
-  int64_t renderedUs_ = 0;     // the generator's clock, rendered up to here
-  int64_t audioOffsetUs_ = 0;  // generator clock minus host clock
-  int64_t leadUs_ = kAudioLeadUs;
-  int starvedSeen_ = -1;  // times the sink ran dry, as last heard (-1: not yet asked)
-  std::vector<int16_t> pcm_;
+  bool soundOn_ = false;  // a tone sounds (an off is due)
 };
 
 }  // namespace
