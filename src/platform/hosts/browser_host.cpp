@@ -41,10 +41,12 @@ namespace {
 // Sleeps until the page's wake-up (a key, a pointer event) or ms
 // milliseconds, whichever comes first; ms < 0: until the wake-up only; 0:
 // only lets the browser run what is waiting (paint, input, audio messages).
-// The program always resumes from a message on a channel of its own, never
-// from inside a timer: browsers hold a timer set from a timer's callback,
-// after a few such nestings, to at least 4 ms, which would stretch every
-// short wait of the drawing.
+// After a timer or a yield the program resumes from a message on a channel
+// of its own, never from inside a timer: browsers hold a timer set from a
+// timer's callback, after a few such nestings, to at least 4 ms, which would
+// stretch every short wait of the drawing. Woken by input, it resumes as
+// soon as the input's handler returns: a message would wait behind the
+// browser's paint of the tap, and a key's sound with it.
 EM_ASYNC_JS(void, jsSleep, (double ms), {
   if (!Module.owlResume) {
     var channel = new MessageChannel();
@@ -60,10 +62,11 @@ EM_ASYNC_JS(void, jsSleep, (double ms), {
   }
   await new Promise(function(resolve) {
     var timer = 0;
-    Module.owlWake = function() {
+    Module.owlWake = function(byInput) {
       if (timer) clearTimeout(timer);
       Module.owlWake = null;
-      Module.owlResume(resolve);
+      if (byInput) resolve();
+      else Module.owlResume(resolve);
     };
     if (ms == 0) Module.owlWake();
     else if (ms > 0) timer = setTimeout(Module.owlWake, ms);
@@ -78,7 +81,7 @@ EM_ASYNC_JS(void, jsSleep, (double ms), {
 EM_JS(void, jsWake, (), {
   if (!Module.owlWake) return;
   if (Module.owlKeyWait) Module.owlKeyWait(false);
-  Module.owlWake();
+  Module.owlWake(true);
 });
 
 // Shows w x h pixels of RGBA on the canvas.
