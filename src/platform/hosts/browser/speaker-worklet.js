@@ -65,7 +65,8 @@ class SpeakerRenderer {
     this.onset = null;
     this.late = 0;        // events that came after their time while the speaker sounded
     this.latestMs = 0;    // the latest of them, by how much
-    this.firstSample = -1;  // samples from a quantum's start to the first sound of a clip that came for it
+    this.clips = 0;       // clips that came
+    this.clipsAtOnce = 0;  // those that sounded in the quantum rendered as they came
   }
 
   // An event from the host: { t: program microseconds, kind: 'tone' | 'off' | 'levels', hz, bits }.
@@ -79,25 +80,25 @@ class SpeakerRenderer {
   // speaker sounds, the events keep their times relative to each other. One
   // that comes after its time (a busy machine) starts at once, and the
   // events after it keep their spacing from it: nothing is cut, nothing
-  // jumps, so no click.
+  // jumps, so no click. One that would start far ahead means that the audio
+  // stood still while the program ran on (a suspended context, a hidden
+  // page): it too starts at once, with the clocks tied anew.
   place(now) {
     const dsp = this.dsp;
     let clip = false;
     for (const e of this.events) {
-      let at;
-      if (this.offset === null || dsp.owl_dsp_silent()) {
+      let at = this.offset === null ? 0 : e.t + this.offset;
+      if (this.offset === null || dsp.owl_dsp_silent() || at > now + SpeakerRenderer.aheadUs) {
         this.offset = now - e.t;
         at = now;
-      } else {
-        at = e.t + this.offset;
-        if (at < now) {
-          this.late++;
-          this.latestMs = Math.max(this.latestMs, (now - at) / 1000);
-          this.offset += now - at;
-          at = now;
-        }
+      } else if (at < now) {
+        this.late++;
+        this.latestMs = Math.max(this.latestMs, (now - at) / 1000);
+        this.offset += now - at;
+        at = now;
       }
       if (e.kind === 'levels') {
+        this.clips++;
         const where = dsp.owl_dsp_clip(e.bits.length);
         new Uint8Array(dsp.memory.buffer, where, e.bits.length).set(e.bits);
         dsp.owl_dsp_levels(at);
@@ -131,7 +132,7 @@ class SpeakerRenderer {
         const a = Math.abs(out[i]);
         if (a > this.peak) this.peak = a;
         if (clip && a > 0) {
-          this.firstSample = i;
+          this.clipsAtOnce++;
           clip = false;
         }
         if (a < SpeakerRenderer.audible) {
@@ -146,7 +147,7 @@ class SpeakerRenderer {
     if (sounding) this.unreported += out.length;
     if (this.onset !== null || this.unreported >= rate / 10 || (this.unreported > 0 && !sounding)) {
       const report = { played: this.played, peak: this.peak, onset: this.onset, late: this.late,
-                       latestMs: this.latestMs, firstSample: this.firstSample };
+                       latestMs: this.latestMs, clips: this.clips, clipsAtOnce: this.clipsAtOnce };
       this.unreported = 0;
       this.onset = null;
       return report;
@@ -157,6 +158,9 @@ class SpeakerRenderer {
 
 // A sample this loud is heard (1 % of full scale); 50 ms below it is silence.
 SpeakerRenderer.audible = 0.01;
+// No event is placed further ahead than this (microseconds): more than any
+// lateness the events can have gathered while the speaker sounds.
+SpeakerRenderer.aheadUs = 250000;
 
 if (typeof registerProcessor === 'function') {
   class Speaker extends AudioWorkletProcessor {
