@@ -407,7 +407,10 @@ test('starts on a tap and idles at the menu on almost no CPU', async () => {
   console.log(`  idle at the menu: the tab's main thread ${(tab * 100).toFixed(2)} % of a core, ` +
               `all of Chromium ${(all * 100).toFixed(2)} %`);
   if (tab > 0.01) throw new Error(`the tab used ${(tab * 100).toFixed(2)} % of a core at the menu`);
-  if (all > 0.05) throw new Error(`Chromium used ${(all * 100).toFixed(2)} % of a core at the menu`);
+  // The sound keeps running at the menu, ready for the next key, for a
+  // minute of silence: a running audio context and its worklet cost
+  // Chromium's audio threads 3 to 4.5 % of a core here (0.5 % without them).
+  if (all > 0.08) throw new Error(`Chromium used ${(all * 100).toFixed(2)} % of a core at the menu`);
   expectNoProblems(page);
   await page.context().close();
 });
