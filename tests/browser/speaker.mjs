@@ -37,7 +37,8 @@ function direct(Renderer, quanta) {
   const out = [];
   for (const calls of quanta) {
     for (const call of calls) call(dsp, dsp.owl_dsp_now_us());
-    out.push(...new Float32Array(dsp.memory.buffer, dsp.owl_dsp_render(kQuantum), kQuantum));
+    const where = dsp.owl_dsp_render(kQuantum);
+    out.push(...new Float32Array(dsp.memory.buffer, where, kQuantum));
   }
   return out;
 }
@@ -67,7 +68,8 @@ export const speakerTests = [{
                            [{ kind: 'tone', t: t0 + 3e6, hz: 440 }, { kind: 'off', t: t0 + 3e6 + 20000 }],
                            ...quanta(7)]);
       const clip = (d, now) => {
-        new Uint8Array(d.memory.buffer, d.owl_dsp_clip(bits.length), bits.length).set(bits);
+        const where = d.owl_dsp_clip(bits.length);
+        new Uint8Array(d.memory.buffer, where, bits.length).set(bits);
         d.owl_dsp_levels(now);
       };
       const want = direct(Renderer, [[clip],

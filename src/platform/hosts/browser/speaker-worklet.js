@@ -126,8 +126,8 @@ class SpeakerRenderer {
       this.quiet += out.length;
     } else {
       this.played += out.length;
-      const samples = new Float32Array(dsp.memory.buffer, dsp.owl_dsp_render(out.length), out.length);
-      out.set(samples);
+      const where = dsp.owl_dsp_render(out.length);  // (before the buffer: rendering may grow it)
+      out.set(new Float32Array(dsp.memory.buffer, where, out.length));
       for (let i = 0; i < out.length; i++) {
         const a = Math.abs(out[i]);
         if (a > this.peak) this.peak = a;
