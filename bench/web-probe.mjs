@@ -189,8 +189,8 @@ if (taps > 0) {
   const got = heard.filter((x) => x !== null);
   console.log(`tablet, a tap on a key in Say the alphabet to the letter heard: median ${median(got).toFixed(0)} ms ` +
               `(${Math.min(...got).toFixed(0)}-${Math.max(...got).toFixed(0)}, ${got.length} of ${taps} taps heard); ` +
-              `the browser's own output path ${outputMs.toFixed(0)} ms; sound events that came late: ${audio.late} ` +
-              `(the latest by ${audio.latestMs.toFixed(1)} ms)`);
+              `the browser's own output path ${outputMs.toFixed(0)} ms; sound events that came late: ${audio.late ?? 'not counted'} ` +
+              `(the latest by ${(audio.latestMs || 0).toFixed(1)} ms)`);
   const headless = headlessWelcomeMs();
   console.log(`the welcome heard ${welcome === null ? 'never' : welcome.toFixed(0) + ' ms'} after the start tap` +
               (headless === null ? '' : `; in the headless run it starts ${headless.toFixed(0)} ms after the program's start`));
