@@ -24,9 +24,28 @@ set_property(TARGET happyowl APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE
 set_property(TARGET happyowl PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 add_custom_target(happyowl_page ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${site_dir}
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_dir}/speaker-worklet.js ${page_dir}/touch-keys.js
-          ${site_dir}/
-  DEPENDS ${page_dir}/index.html ${page_dir}/speaker-worklet.js ${page_dir}/touch-keys.js)
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_dir}/touch-keys.js ${site_dir}/
+  DEPENDS ${page_dir}/index.html ${page_dir}/touch-keys.js)
+# The speaker model the audio worklet runs: the program's sound generator as
+# a WebAssembly module of its own (no JavaScript, no imports it needs), put
+# into the worklet's file (cmake/speaker-worklet.cmake).
+add_executable(speaker_dsp ${page_dir}/speaker_dsp.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/sound_generator.cpp
+               ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/speaker_filter.cpp)
+target_include_directories(speaker_dsp PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_compile_options(speaker_dsp PRIVATE -fno-exceptions -O2)
+set_target_properties(speaker_dsp PROPERTIES SUFFIX ".wasm")
+target_link_options(speaker_dsp PRIVATE -fno-exceptions -O2 --no-entry -sSTANDALONE_WASM -sFILESYSTEM=0
+                    -sINITIAL_MEMORY=1048576 -sTOTAL_STACK=65536 -sALLOW_MEMORY_GROWTH=1
+                    -sEXPORTED_FUNCTIONS=_owl_dsp_clip,_owl_dsp_levels,_owl_dsp_tone,_owl_dsp_off,_owl_dsp_now_us,_owl_dsp_render,_owl_dsp_silent)
+set_property(TARGET speaker_dsp PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+add_custom_command(OUTPUT ${site_dir}/speaker-worklet.js
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${site_dir}
+  COMMAND ${CMAKE_COMMAND} -DWASM=$<TARGET_FILE:speaker_dsp> -DTEMPLATE=${page_dir}/speaker-worklet.js
+          -DOUT=${site_dir}/speaker-worklet.js -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/speaker-worklet.cmake
+  DEPENDS speaker_dsp ${page_dir}/speaker-worklet.js ${CMAKE_CURRENT_SOURCE_DIR}/cmake/speaker-worklet.cmake
+  VERBATIM)
+add_custom_target(happyowl_worklet ALL DEPENDS ${site_dir}/speaker-worklet.js)
+add_dependencies(happyowl_page happyowl_worklet)
 # The web app: its manifest and icons, so a browser can add the page to a
 # home screen, then the page itself with the sums of the files it checks,
 # and the service worker that keeps the site for offline play, written

@@ -22,6 +22,7 @@ import { activityRounds } from './activities.mjs';
 import { touchRounds } from './touch.mjs';
 import { webappTests } from './webapp.mjs';
 import { paceTests } from './pace.mjs';
+import { speakerTests } from './speaker.mjs';
 
 const SKIP = 77;
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -307,7 +308,7 @@ test('starts on a key with the welcome heard, and shows the menu', async () => {
   const clip = await page.evaluate(() => window.happyOwl.events.find((e) => e.ev === 'clip'));
   if (!clip || clip.name !== 'TTWELCOME') throw new Error(`no welcome clip: ${JSON.stringify(clip)}`);
   // It was heard soon after the program asked for it (the clips start
-  // speaking within 3 ms; the rest is our lead and the browser's output path).
+  // speaking within 3 ms; the rest is the browser's output path).
   const onset = await page.evaluate((at) => window.happyOwl.audio.onsets.find((t) => t >= at), clip.at);
   if (onset === undefined || onset - clip.at > 150) throw new Error(`welcome heard ${onset - clip.at} ms after it was asked for`);
   console.log(`  the welcome was heard ${(onset - clip.at).toFixed(0)} ms after the program asked for it`);
@@ -329,6 +330,46 @@ test('Esc then Y shows the goodbye screen, and play again starts anew', async ()
   await expectSamePicture(page, { name: 'menu-again', keys: [], seed: 3 });
   expectNoProblems(page);
   await page.context().close();
+});
+
+test('sound: made while the files load, running from the start tap, a tap\'s clip in the next quantum', async () => {
+  const page = await openPage('?seed=5', { isMobile: true });
+  // The audio graph is ready at the start screen, waiting for the gesture.
+  const before = await page.evaluate(() => window.happyOwl.audio);
+  if (before.state !== 'suspended' && before.state !== 'running') throw new Error(`audio at the start screen: ${before.state}`);
+  await page.touchscreen.tap(512, 700);
+  await page.waitForFunction(() => window.happyOwl.state === 'running');
+  if (await page.evaluate(() => window.happyOwl.audio.state) !== 'running') throw new Error('the start tap did not start the sound');
+  await waitPrompt(page);
+  // A tap on a key whose answer is a clip: its event reaches the renderer,
+  // which puts the clip's first sound in the very quantum it renders next.
+  const was = await page.evaluate(() => window.happyOwl.audio);
+  await page.getByRole('button', { name: 'J', exact: true }).tap();
+  await page.waitForFunction((n) => window.happyOwl.audio.clips > n, was.clips);
+  await page.waitForTimeout(200);
+  const now = await page.evaluate(() => window.happyOwl.audio);
+  if (now.clipsAtOnce - was.clipsAtOnce !== now.clips - was.clips)
+    throw new Error(`of ${now.clips - was.clips} clips after the tap, ${now.clipsAtOnce - was.clipsAtOnce} sounded at once`);
+  // Some seconds of silence later the sound still runs, ready for the next key.
+  await page.waitForTimeout(3000);
+  if (await page.evaluate(() => window.happyOwl.audio.state) !== 'running') throw new Error('the sound rested after a short silence');
+  expectNoProblems(page);
+  await page.context().close();
+});
+
+test('sound without an audio worklet: the same renderer in a script processor', async () => {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  await context.addInitScript(() => { delete window.AudioWorkletNode; });
+  const page = await context.newPage();
+  page.problems = [];
+  page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
+  await page.goto(`${origin}/?seed=7`);
+  await page.waitForFunction(() => window.happyOwl.state === 'start');
+  await startProgram(page);
+  await page.waitForFunction(() => window.happyOwl.audio.played > 16572 && window.happyOwl.audio.peak > 0.05,
+                             null, { timeout: 10000 });
+  expectNoProblems(page);
+  await context.close();
 });
 
 test('two-colour displays: the menu and Press the letter on CGA and Hercules', async () => {
@@ -354,7 +395,7 @@ test('two-colour displays: the menu and Press the letter on CGA and Hercules', a
 test('starts on a tap and idles at the menu on almost no CPU', async () => {
   const page = await openPage('?seed=1');
   await startProgram(page, 'tap');
-  await page.waitForTimeout(1500);  // the welcome's sound has ended and the audio rests
+  await page.waitForTimeout(1500);  // the welcome's sound has ended; the audio runs on in silence
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
   const taskSeconds = async () => (await cdp.send('Performance.getMetrics')).metrics
@@ -366,7 +407,10 @@ test('starts on a tap and idles at the menu on almost no CPU', async () => {
   console.log(`  idle at the menu: the tab's main thread ${(tab * 100).toFixed(2)} % of a core, ` +
               `all of Chromium ${(all * 100).toFixed(2)} %`);
   if (tab > 0.01) throw new Error(`the tab used ${(tab * 100).toFixed(2)} % of a core at the menu`);
-  if (all > 0.05) throw new Error(`Chromium used ${(all * 100).toFixed(2)} % of a core at the menu`);
+  // The sound keeps running at the menu, ready for the next key, for a
+  // minute of silence: a running audio context and its worklet cost
+  // Chromium's audio threads 3 to 4.5 % of a core here (0.5 % without them).
+  if (all > 0.08) throw new Error(`Chromium used ${(all * 100).toFixed(2)} % of a core at the menu`);
   expectNoProblems(page);
   await page.context().close();
 });
@@ -375,6 +419,7 @@ for (const round of activityRounds) test(round.name, () => round.run(helpers));
 for (const round of touchRounds) test(round.name, () => round.run(helpers));
 for (const t of webappTests) test(t.name, () => t.run(helpers));
 for (const t of paceTests) test(t.name, () => t.run(helpers));
+for (const t of speakerTests) test(t.name, () => t.run(helpers));
 
 // --- run them ---------------------------------------------------------------------
 

@@ -156,7 +156,7 @@ TEST(OutputFiles, AFullDiskIsSaidToBeFull) {
     platform::setHost(host.get());
     int driver = bgi::EGA, mode = bgi::EGAHI;
     bgi::initgraph(&driver, &mode, "");
-    host->logEvent("clip", "\"name\":\"A\",\"result\":0");
+    host->logEvent("clip", {{"name", "A"}, {"result", 0}});
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(host->finish(0), 2);
     const std::string said = ::testing::internal::GetCapturedStderr();

@@ -26,7 +26,7 @@ constexpr int64_t kAudioRealignUs = 100000;
 
 // The offset moved towards linedUp as above: a sixteenth of the way, or all
 // of it when not yet anchored or after a stall. For any sink that knows where
-// its clocks line up (the browser host's works it out from its queue).
+// its clocks line up.
 inline int64_t slewAudioOffsetTowards(int64_t offsetUs, bool anchored, int64_t linedUp) {
   const int64_t behindUs = offsetUs - linedUp;
   if (!anchored || std::abs(behindUs) > kAudioRealignUs) return linedUp;

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/event_log.h"
+#include "platform/hosts/fatal_message.h"
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/wait_loop.h"
 #include "platform/hosts/window_audio.h"
@@ -24,16 +25,12 @@
 #include "platform/hosts/window_events.h"
 #include "platform/hosts/window_presenter.h"
 #include "platform/keyboard.h"
-#include "platform/message_screen.h"
 #include "platform/mouse.h"
 #include "platform/speaker.h"
 
 namespace platform {
 
 namespace {
-
-// How long a fatal message stays in the window without a key.
-constexpr int64_t kFatalMessageUs = 8'000'000;
 
 class WindowHost final : public Host {
  public:
@@ -87,14 +84,7 @@ class WindowHost final : public Host {
   // Drawn in the window, since nothing written to the output streams can be
   // seen in full screen; stays until a key, a few seconds or a close.
   void showFatalMessage(const std::string &message) override {
-    if (!presenter_.isOpen()) return;
-    try {
-      drawMessageScreen(message);
-      typeAhead().clear();
-      waitUntil(nowUs() + kFatalMessageUs, true);
-    } catch (const QuitRequest &) {
-      // Closing the window is an answer too.
-    }
+    if (presenter_.isOpen()) showFatalMessageOnScreen(*this, message);
   }
 
   void setTapAreas(const std::vector<TapArea> &areas) override { events_.setTapAreas(areas); }
