@@ -7,6 +7,8 @@
 
 #include <emscripten/html5.h>
 
+#include <vector>
+
 #include "platform/hosts/browser_input.h"
 
 namespace platform {
@@ -20,6 +22,8 @@ class BrowserEvents {
 
   // A pointer event from the page (see owl_pointer).
   void pointer(int kind, int id, bool touch, double fx, double fy, int buttons);
+  // What a tap on the picture types (keyboard.h's tap areas).
+  void setTapAreas(const std::vector<TapArea> &areas) { pointer_.setTapAreas(areas); }
 
   // The one that takes the page's input (null when no host runs).
   static BrowserEvents *current;

@@ -131,7 +131,7 @@ class BrowserHost final : public Host {
     showFatalMessageOnScreen(*this, message);
   }
 
-  void setTapAreas(const std::vector<TapArea> &areas) override { pointer_.setTapAreas(areas); }
+  void setTapAreas(const std::vector<TapArea> &areas) override { events_.setTapAreas(areas); }
 
   void logEvent(const char *ev, const LogFields &fields) override {
     jsLogEvent(double(nowUs()) / 1000.0, ev, fields.json().c_str());
