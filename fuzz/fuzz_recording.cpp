@@ -43,10 +43,11 @@ constexpr double kMaxTicks = 8192;
 
 // The encoder's stages need 1,024 samples (the envelope stage's frames are
 // 424 samples, and its later rounds need several); 4 paths (32 for the
-// shipped voice) and 2 and 1 passes of the envelope stage (6 and 2).
+// shipped voice) and one pass of each round of the envelope stage (6 and
+// 2).
 constexpr size_t kEncoderSlice = 1024;
 constexpr int kEncoderPaths = 4;
-constexpr int kRefinePasses = 2;
+constexpr int kRefinePasses = 1;
 constexpr int kEndPasses = 1;
 constexpr uint64_t kEncoderEvery = 128;
 
