@@ -2,22 +2,31 @@
 // slbtool pack's path for a parent's recording, as far as it is ours: the
 // file is decoded by libsndfile, mixed to mono and resampled, then trimmed,
 // normalised and encoded to 1-bit samples. A clip too long for the library
-// is refused before the encoder, as slbtool does; the encoder itself gets the
-// first 1,024 samples (a sixteenth of a second, long enough for each of its
-// stages) with a narrow search, which shows what it makes of odd values
-// without spending the fuzzer's time on long clips and wide searches.
+// is refused before the encoder, as slbtool does.
 //
-// The input is bounded by what its header says, before the loader runs: a
-// few kilobytes that claim a low rate resample to millions of samples (one
-// frame at 1 Hz is 16,572 of them), and a compressed stream may decode to
-// far more frames than its bytes. Such inputs cost many times a short one and reach
-// no code that a short one does not, so a file whose frames would resample
-// to more than kMaxTicks samples is passed over. Headers outside what the
-// loader takes (no channels, over 16, a rate of 0 or over 192 kHz, a
-// negative length) still go to the loader, which must refuse them.
+// Every input goes through the loader and the trim; what costs is the rest.
+// The resampler's set-up alone takes about half a millisecond a file, and
+// the encoder's envelope stage some tens of milliseconds under the
+// sanitizers whatever the length (it measures the speaker's response at
+// each of its bins first), so:
+//
+// - a file whose frames would resample to more than kMaxTicks samples is
+//   passed over before the loader: a few kilobytes that claim a low rate
+//   resample to millions of samples (one frame at 1 Hz is 16,572 of them),
+//   and a compressed stream may decode to far more frames than its bytes.
+//   Headers outside what the loader takes (no channels, over 16, a rate of
+//   0 or over 192 kHz, a negative length) still go to it, which must refuse
+//   them;
+// - the encoder gets the first kEncoderSlice samples of one clip in
+//   kEncoderEvery, chosen by the samples themselves (so that an input always
+//   takes the same path and a finding replays), with a narrow search and
+//   fewer passes: its stages need the length, not the paths or passes. An
+//   input that reaches new code in the encoder is one it takes, so the
+//   merged corpus keeps such inputs and the fuzzer works from them.
 #include <sndfile.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "fuzz_support.h"
@@ -28,15 +37,19 @@
 
 namespace {
 
-// Samples at the speech tick rate: 4 s, eight times the encoder's share and
-// more than a few kilobytes of 8 kHz audio make.
-constexpr double kMaxTicks = 65536;
+// Samples at the speech tick rate: half a second, eight times the encoder's
+// share.
+constexpr double kMaxTicks = 8192;
 
-// The encoder's share of each input, in samples, and the paths its search
-// keeps (32 for the shipped voice): the search costs paths x samples, its
-// later stages need the length, not the paths.
+// The encoder's stages need 1,024 samples (the envelope stage's frames are
+// 424 samples, and its later rounds need several); 4 paths (32 for the
+// shipped voice) and one pass of each round of the envelope stage (6 and
+// 2).
 constexpr size_t kEncoderSlice = 1024;
 constexpr int kEncoderPaths = 4;
+constexpr int kRefinePasses = 1;
+constexpr int kEndPasses = 1;
+constexpr uint64_t kEncoderEvery = 128;
 
 bool tooMuchWork(const std::string &path) {
   SF_INFO info{};
@@ -47,6 +60,17 @@ bool tooMuchWork(const std::string &path) {
       info.frames < 0)
     return false;  // the loader refuses it at once
   return double(info.frames) * platform::kSpeechTickRateHz / info.samplerate > kMaxTicks;
+}
+
+// FNV-1a over the samples' bits, mixed so that the low bits depend on all.
+uint64_t hashOf(const std::vector<float> &samples) {
+  uint64_t h = 1469598103934665603ull;
+  for (float v : samples) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    h = (h ^ bits) * 1099511628211ull;
+  }
+  return h ^ (h >> 29);
 }
 
 }  // namespace
@@ -63,8 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<float> audio = voice::trimAndNormalise(recorded);
   if (audio.empty() || (audio.size() + 7) / 8 > owl::slb::kBufferBytes) return 0;
   if (audio.size() > kEncoderSlice) audio.resize(kEncoderSlice);
+  if (hashOf(audio) % kEncoderEvery != 0) return 0;
   voice::EncoderSettings settings;
   settings.paths = kEncoderPaths;
+  settings.refinePasses = kRefinePasses;
+  settings.endPasses = kEndPasses;
   (void)voice::encodeOneBit(audio, settings);
   return 0;
 }

@@ -110,6 +110,9 @@ TEST(LoadAudio, RefusesRecordingsBeyondItsBounds) {
        {0.1f, nan, 0.2f},
        SF_FORMAT_WAV | SF_FORMAT_FLOAT,
        "not a number"},
+      // Two frames at 76,561 Hz resample to less than one sample (found by
+      // the fuzzer, which once got nothing and no reason).
+      {"two_frames.wav", 76561, 1, {0.5f, -0.5f}, SF_FORMAT_WAV | SF_FORMAT_PCM_16, "no audio"},
   };
   for (const Case &c : cases) {
     const std::string path = tempPath(c.name);

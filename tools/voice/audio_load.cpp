@@ -73,6 +73,8 @@ std::vector<float> loadAudioAtTickRate(const std::string &path, std::string *err
       soxr_oneshot(info.samplerate, platform::kSpeechTickRateHz, 1, mono.data(), mono.size(),
                    nullptr, out.data(), out.size(), &produced, &io, &quality, nullptr);
   if (err) return fail(std::string("resampling failed: ") + err);
+  // A few frames at a high rate may make no sample at the tick rate.
+  if (produced == 0) return fail("no audio");
   out.resize(produced);
   return out;
 }
