@@ -86,22 +86,35 @@ std::vector<Complex> speakerResponse(const Analysis &a) {
   return h;
 }
 
-}  // namespace
+// What depends on no clip: the analysis, each offset's vector through the
+// speaker, their band sums and the speaker's high-band impulse. Made once,
+// on the first call, and shared by every call after it.
+struct FixedTables {
+  Analysis a;
+  std::vector<float> tableRe, tableIm, sourceRe, sourceIm, offsetPower, neighbourCross;
+  std::vector<float> highImpulse;
+  double highImpulseEnergy = 0, highImpulseLag = 0;
+};
 
-size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<uint8_t> &mayChange,
-                           std::vector<uint8_t> &bits, int passes, double highBandPenalty,
-                           double quietHeadroomDb, double quietSourceDb) {
-  const size_t n = bits.size();
-  const Analysis a = makeAnalysis();
-  if (passes <= 0 || n < size_t(a.frame)) return 0;
+FixedTables makeFixedTables() {
+  FixedTables f;
+  f.a = makeAnalysis();
+  const Analysis &a = f.a;
   const int kb = a.binCount;
+  std::vector<float> &tableRe = f.tableRe, &tableIm = f.tableIm;
+  std::vector<float> &sourceRe = f.sourceRe, &sourceIm = f.sourceIm;
+  std::vector<float> &offsetPower = f.offsetPower, &neighbourCross = f.neighbourCross;
+  std::vector<float> &highImpulse = f.highImpulse;
+  double &highImpulseEnergy = f.highImpulseEnergy, &highImpulseLag = f.highImpulseLag;
   const std::vector<Complex> response = speakerResponse(a);
 
   // The change of a frame's output spectrum when the sample at offset off
   // goes up by one, bins of offset off at off * kb, real and imaginary parts
   // apart so that the trial loops vectorise.
-  std::vector<float> tableRe(size_t(a.frame) * kb), tableIm(size_t(a.frame) * kb);
-  std::vector<float> sourceRe(size_t(a.frame) * kb), sourceIm(size_t(a.frame) * kb);
+  tableRe.assign(size_t(a.frame) * kb, 0.0f);
+  tableIm.assign(size_t(a.frame) * kb, 0.0f);
+  sourceRe.assign(size_t(a.frame) * kb, 0.0f);
+  sourceIm.assign(size_t(a.frame) * kb, 0.0f);
   for (int off = 0; off < a.frame; ++off)
     for (int b = 0; b < kb; ++b) {
       const Complex e =
@@ -116,8 +129,8 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
   // With s the frame's spectrum and t an offset's vector, a band's power
   // after adding d t is |s|^2 + 2 d Re(s t*) + d^2 |t|^2, summed over the band:
   // the |t|^2 sums and the cross sums of neighbouring offsets are fixed.
-  std::vector<float> offsetPower(size_t(a.frame) * kBandCount, 0.0f),
-      neighbourCross(size_t(a.frame) * kBandCount, 0.0f);
+  offsetPower.assign(size_t(a.frame) * kBandCount, 0.0f);
+  neighbourCross.assign(size_t(a.frame) * kBandCount, 0.0f);
   for (int off = 0; off < a.frame; ++off)
     for (int b = 0; b < kb; ++b) {
       const size_t i = size_t(off) * kb + b;
@@ -127,6 +140,42 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
         neighbourCross[size_t(off) * kBandCount + a.bandOfBin[b]] +=
             tableRe[i] * tableRe[i + kb] + tableIm[i] * tableIm[i + kb];
     }
+
+  // The output above 5 kHz, which none of the bands sees.
+  highImpulse.assign(kHighTaps, 0.0f);
+  {
+    std::vector<float> impulse(kHighTaps, 0.0f);
+    platform::SpeakerFilter speaker;
+    for (int i = 0; i < kHighTaps; ++i) impulse[i] = float(speaker.step(i == 0 ? 1.0 : 0.0));
+    highImpulse = filterCascade(butterworthHighPass(4, 5000.0, kRateHz), impulse);
+  }
+  highImpulseEnergy = 0;
+  highImpulseLag = 0;
+  for (int t = 0; t < kHighTaps; ++t) {
+    highImpulseEnergy += double(highImpulse[t]) * highImpulse[t];
+    if (t > 0) highImpulseLag += double(highImpulse[t]) * highImpulse[t - 1];
+  }
+  return f;
+}
+
+const FixedTables &fixedTables() {
+  static const FixedTables tables = makeFixedTables();
+  return tables;
+}
+
+}  // namespace
+
+size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<uint8_t> &mayChange,
+                           std::vector<uint8_t> &bits, int passes, double highBandPenalty,
+                           double quietHeadroomDb, double quietSourceDb) {
+  const size_t n = bits.size();
+  const FixedTables &fixed = fixedTables();
+  const Analysis &a = fixed.a;
+  if (passes <= 0 || n < size_t(a.frame)) return 0;
+  const int kb = a.binCount;
+  const std::vector<float> &tableRe = fixed.tableRe, &tableIm = fixed.tableIm;
+  const std::vector<float> &sourceRe = fixed.sourceRe, &sourceIm = fixed.sourceIm;
+  const std::vector<float> &offsetPower = fixed.offsetPower, &neighbourCross = fixed.neighbourCross;
 
   const size_t frames = (n - a.frame) / a.hop + 1;
   std::vector<float> spectrumRe(frames * kb, 0.0f), spectrumIm(frames * kb, 0.0f);
@@ -185,18 +234,8 @@ size_t refineBandEnvelopes(const std::vector<float> &source, const std::vector<u
 
   // The output above 5 kHz, which none of the bands sees: a change may not
   // buy envelope accuracy with hiss.
-  std::vector<float> highImpulse(kHighTaps);
-  {
-    std::vector<float> impulse(kHighTaps, 0.0f);
-    platform::SpeakerFilter speaker;
-    for (int i = 0; i < kHighTaps; ++i) impulse[i] = float(speaker.step(i == 0 ? 1.0 : 0.0));
-    highImpulse = filterCascade(butterworthHighPass(4, 5000.0, kRateHz), impulse);
-  }
-  double highImpulseEnergy = 0, highImpulseLag = 0;
-  for (int t = 0; t < kHighTaps; ++t) {
-    highImpulseEnergy += double(highImpulse[t]) * highImpulse[t];
-    if (t > 0) highImpulseLag += double(highImpulse[t]) * highImpulse[t - 1];
-  }
+  const std::vector<float> &highImpulse = fixed.highImpulse;
+  const double highImpulseEnergy = fixed.highImpulseEnergy, highImpulseLag = fixed.highImpulseLag;
   // Room after the end for the tail of a change to the last samples.
   std::vector<float> high(n + kHighTaps + 1, 0.0f);
   // The output itself, with the same room.
