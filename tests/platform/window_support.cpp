@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window_support.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -21,7 +20,8 @@ void WindowHostFixture::SetUp() {
 
 void WindowHostFixture::start() {
   std::string error;
-  host = platform::makeWindowHost(options, &error);
+  host = sleptClock_ ? platform::makeWindowHostOnSleptClock(options, &error)
+                     : platform::makeWindowHost(options, &error);
   ASSERT_TRUE(host) << error;
   platform::setHost(host.get());
   fb = &platform::screen();
@@ -33,6 +33,13 @@ void WindowHostFixture::start() {
   ++fb->generation;
   if (!host->openScreen()) GTEST_SKIP() << "SDL offscreen video not available";
   opened();
+}
+
+void WindowHostFixture::restartOnSleptClock() {
+  host->closeScreen();
+  host->finish(0);
+  sleptClock_ = true;
+  start();
 }
 
 void WindowHostFixture::TearDown() {
@@ -75,15 +82,6 @@ uint32_t windowPixel(int x, int y) {
   Uint8 r = 0, g = 0, b = 0;
   SDL_GetRGB(v, s->format, &r, &g, &b);
   return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
-}
-
-int64_t runDelayUs() {
-  long long runningNs = 0, waitingNs = 0;
-  if (FILE *f = std::fopen("/proc/thread-self/schedstat", "r")) {
-    if (std::fscanf(f, "%lld %lld", &runningNs, &waitingNs) != 2) waitingNs = 0;
-    std::fclose(f);
-  }
-  return waitingNs / 1000;
 }
 
 }  // namespace window_test

@@ -34,6 +34,10 @@ class WindowHostFixture : public ::testing::Test {
   void start();
   // The test's own set-up once the screen is open.
   virtual void opened() {}
+  // Starts the host again on a clock that moves only by what its waits ask
+  // to sleep (makeWindowHostOnSleptClock), with its screen open: how long a
+  // wait or a clip holds the caller is then exact, however busy the machine.
+  void restartOnSleptClock();
   // How the window draws: through SDL's software renderer, so that its pixels
   // can be read back.
   virtual void chooseDrawing();
@@ -42,12 +46,10 @@ class WindowHostFixture : public ::testing::Test {
   platform::Options options;
   std::unique_ptr<platform::Host> host;
   platform::Framebuffer *fb = nullptr;
-};
 
-// How long this thread has waited for a processor so far, in µs, as the
-// kernel counts it (0 where it does not): what a busy machine adds to a wait,
-// taken out of a measured time so that no verdict depends on the load.
-int64_t runDelayUs();
+ private:
+  bool sleptClock_ = false;
+};
 
 // The host's window (null when there is none).
 SDL_Window *theWindow();

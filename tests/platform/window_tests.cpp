@@ -38,7 +38,6 @@ using platform::KeyTranslator;
 using window_test::kWidePicture;
 using window_test::kWideWindowH;
 using window_test::kWideWindowW;
-using window_test::runDelayUs;
 using window_test::theWindow;
 using window_test::windowPixel;
 
@@ -482,24 +481,22 @@ TEST_F(WindowHost, ClosingTheWindowOrQuittingEndsTheRun) {
   }
 }
 
-// A clip holds the caller for 8 ticks a byte; keys typed meanwhile are kept
-// for after it.
+// A clip holds the caller for 8 ticks a byte, a tick being 72 clocks of the
+// 1,193,182 Hz timer; keys typed meanwhile are kept for after it. Judged on
+// the host's slept clock, so the hold is exact however busy the machine.
 TEST_F(WindowHost, ClipBlocksForItsLengthAndKeepsKeysForAfter) {
-  std::vector<uint8_t> clip(2072, 0xAA);  // 16,576 ticks: 1.0003 s
+  restartOnSleptClock();
+  std::vector<uint8_t> clip(2072, 0xAA);  // 16,576 ticks: 1,000,243 µs
   pushKey(SDLK_b, 0, "b");
-  const int64_t start = host->nowUs(), delayed = runDelayUs();
+  const int64_t start = host->nowUs();
   host->playLevels(clip.data(), clip.size());
-  const int64_t took = host->nowUs() - start;
-  EXPECT_GE(took, 1000260);
-  // On the real clock, less the time the machine kept this thread waiting
-  // for a processor; the bound still fails a clip held for twice its length.
-  EXPECT_LT(took - (runDelayUs() - delayed), 1000260 + 900000);
+  EXPECT_EQ(host->nowUs() - start, 1000243);
   ASSERT_EQ(platform::typeAhead().size(), 1);
   EXPECT_EQ(platform::typeAhead().pop().ascii, 'b');
 
   const int64_t before = host->nowUs();
   host->playLevels(clip.data(), 0);  // an empty clip takes no time
-  EXPECT_LT(host->nowUs() - before, 100000);
+  EXPECT_EQ(host->nowUs(), before);
 }
 
 TEST_F(WindowHost, RunsSilentWithoutAnAudioDevice) {
@@ -594,8 +591,10 @@ double threadCpuMs() {
 // go in another window. While minimised nothing is presented and a wait
 // sleeps; a clip started then keeps its length while the window comes back
 // in its middle. Every key arrives once, in order, and what is typed after
-// the switch arrives as itself (not taken for a Ctrl chord).
+// the switch arrives as itself (not taken for a Ctrl chord). The clip's
+// length is judged on the host's slept clock.
 TEST_F(WindowHostOnSurface, FocusLossAndMinimisingLoseNoKeyAndKeepTheClipsTime) {
+  restartOnSleptClock();
   host->waitUntil(host->nowUs() + 40000, false);
   const platform::PictureRect r = platform::pictureRect(1280, 960);
   ASSERT_EQ(windowPixel(r.x + 10, r.y + 10), 0u);
@@ -626,13 +625,12 @@ TEST_F(WindowHostOnSurface, FocusLossAndMinimisingLoseNoKeyAndKeepTheClipsTime) 
     pushKey(SDLK_ESCAPE, 0, nullptr);
     backAtUs = host->nowUs();
   });
-  std::vector<uint8_t> clip(1036, 0xAA);  // 8,288 ticks: 0.5001 s
-  const int64_t start = host->nowUs(), delayed = runDelayUs();
+  std::vector<uint8_t> clip(1036, 0xAA);  // 8,288 ticks: 500,122 µs
+  const int64_t start = host->nowUs();
   host->playLevels(clip.data(), clip.size());
-  const int64_t took = host->nowUs() - start, tookDelayed = runDelayUs() - delayed;
+  const int64_t took = host->nowUs() - start;
   comesBack.join();
-  EXPECT_GE(took, 500130);
-  EXPECT_LT(took - tookDelayed, 500130 + 250000);
+  EXPECT_EQ(took, 500122);
   // A machine too busy to run the thread in time brought the window back
   // after the clip: the next wait takes its events in.
   if (backAtUs > start + took) host->waitUntil(host->nowUs() + 40000, false);
@@ -647,8 +645,9 @@ TEST_F(WindowHostOnSurface, FocusLossAndMinimisingLoseNoKeyAndKeepTheClipsTime) 
 
 // The audio device goes away while the speaker plays (SDL reports it
 // removed; the report is pushed here, on SDL's disk driver): the device is
-// let go, the program goes on in silence and a clip keeps its length. Once
-// the system reports a device again, the next sound opens one and is heard.
+// let go, the program goes on in silence and a clip keeps its length (on the
+// host's slept clock). Once the system reports a device again, the next sound
+// opens one and is heard.
 TEST_F(WindowHost, AudioDeviceThatGoesAwayIsOpenedAgainWhenOneComesBack) {
   host->finish(0);
   const testing_support::ScratchDir scratch("window-audio-lost");
@@ -656,7 +655,7 @@ TEST_F(WindowHost, AudioDeviceThatGoesAwayIsOpenedAgainWhenOneComesBack) {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", first.c_str(), 1);
   std::string error;
-  host = platform::makeWindowHost(options, &error);
+  host = platform::makeWindowHostOnSleptClock(options, &error);
   platform::setHost(host.get());
   host->speakerTone(1000);
   const char *driver = SDL_GetCurrentAudioDriver();
@@ -673,11 +672,10 @@ TEST_F(WindowHost, AudioDeviceThatGoesAwayIsOpenedAgainWhenOneComesBack) {
   host->waitUntil(host->nowUs() + 50000, false);
   EXPECT_TRUE(openAudioDevices().empty()) << "the lost device is let go";
   const size_t heard = readPcm(first).size();
-  std::vector<uint8_t> clip(1036, 0xAA);  // 0.5 s
-  const int64_t start = host->nowUs(), delayed = runDelayUs();
+  std::vector<uint8_t> clip(1036, 0xAA);  // 500,122 µs
+  const int64_t start = host->nowUs();
   host->playLevels(clip.data(), clip.size());
-  EXPECT_GE(host->nowUs() - start, 500130);
-  EXPECT_LT(host->nowUs() - start - (runDelayUs() - delayed), 500130 + 250000);
+  EXPECT_EQ(host->nowUs() - start, 500122);
   host->speakerTone(500);
   host->waitUntil(host->nowUs() + 100000, false);
   host->speakerOff();

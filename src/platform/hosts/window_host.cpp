@@ -34,7 +34,7 @@ namespace {
 
 class WindowHost final : public Host {
  public:
-  explicit WindowHost(const Options &options) : options_(options) {
+  WindowHost(const Options &options, bool sleptClock) : options_(options), clock_(sleptClock) {
     // SDL's video start reads and parses the locale's whole compose table
     // (for the X input method, or xkbcommon's on Wayland): thousands of
     // lines, about 7 ms, most of the video start, before the first picture.
@@ -149,17 +149,21 @@ class WindowHost final : public Host {
       const int ms = int(std::min<int64_t>(remainUs / 1000, 200));
       if (presenter_.isOpen() && presenter_.eventWaitWorks()) {
         SDL_WaitEventTimeout(nullptr, ms);
+        clock_.slept(ms * int64_t(1000));
       } else if (presenter_.isOpen()) {
         // SDL would poll every millisecond here; a coarser poll costs less.
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 10)));
+        clock_.slept(std::min(ms, 10) * int64_t(1000));
       } else {
         // No window, no keys: only a quit signal can come. Look for it now and then.
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 100)));
+        clock_.slept(std::min(ms, 100) * int64_t(1000));
       }
       return;
     }
     // The last fraction of a millisecond, below SDL's timeout resolution.
     std::this_thread::sleep_for(std::chrono::microseconds(remainUs));
+    clock_.slept(remainUs);
   }
 
   void shutdown() {
@@ -182,7 +186,13 @@ class WindowHost final : public Host {
 }  // namespace
 
 std::unique_ptr<Host> makeWindowHost(const Options &options, std::string *error) {
-  auto host = std::make_unique<WindowHost>(options);
+  auto host = std::make_unique<WindowHost>(options, false);
+  if (!host->openLog(error)) return nullptr;
+  return host;
+}
+
+std::unique_ptr<Host> makeWindowHostOnSleptClock(const Options &options, std::string *error) {
+  auto host = std::make_unique<WindowHost>(options, true);
   if (!host->openLog(error)) return nullptr;
   return host;
 }
