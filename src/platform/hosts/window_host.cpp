@@ -146,19 +146,19 @@ class WindowHost final : public Host {
     if (remainUs >= 1000) {
       // Capped so that a quit signal (which SDL only notices when events are
       // next pumped) is acted on promptly.
-      const int ms = int(std::min<int64_t>(remainUs / 1000, 200));
+      int ms = int(std::min<int64_t>(remainUs / 1000, 200));
       if (presenter_.isOpen() && presenter_.eventWaitWorks()) {
         SDL_WaitEventTimeout(nullptr, ms);
-        clock_.slept(ms * int64_t(1000));
       } else if (presenter_.isOpen()) {
         // SDL would poll every millisecond here; a coarser poll costs less.
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 10)));
-        clock_.slept(std::min(ms, 10) * int64_t(1000));
+        ms = std::min(ms, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
       } else {
         // No window, no keys: only a quit signal can come. Look for it now and then.
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 100)));
-        clock_.slept(std::min(ms, 100) * int64_t(1000));
+        ms = std::min(ms, 100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
       }
+      clock_.slept(ms * int64_t(1000));
       return;
     }
     // The last fraction of a millisecond, below SDL's timeout resolution.
@@ -185,16 +185,23 @@ class WindowHost final : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> makeWindowHost(const Options &options, std::string *error) {
-  auto host = std::make_unique<WindowHost>(options, false);
+namespace {
+
+std::unique_ptr<Host> makeWindowHostWith(const Options &options, std::string *error,
+                                         bool sleptClock) {
+  auto host = std::make_unique<WindowHost>(options, sleptClock);
   if (!host->openLog(error)) return nullptr;
   return host;
 }
 
+}  // namespace
+
+std::unique_ptr<Host> makeWindowHost(const Options &options, std::string *error) {
+  return makeWindowHostWith(options, error, false);
+}
+
 std::unique_ptr<Host> makeWindowHostOnSleptClock(const Options &options, std::string *error) {
-  auto host = std::make_unique<WindowHost>(options, true);
-  if (!host->openLog(error)) return nullptr;
-  return host;
+  return makeWindowHostWith(options, error, true);
 }
 
 }  // namespace platform
