@@ -77,7 +77,7 @@ SoundLibraryFile::SoundLibraryFile(std::FILE *file) : file_(file) {
 SoundLibraryFile::~SoundLibraryFile() = default;
 
 void SoundLibraryFile::put(const std::vector<uint8_t> &bytes) {
-  if (!file_) return;
+  if (!file_ || bytes.empty()) return;  // an empty directory adds nothing
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
   size_ += bytes.size();
 }
