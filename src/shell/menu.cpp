@@ -2,10 +2,8 @@
 #include "shell/menu.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "platform/bgi.h"
